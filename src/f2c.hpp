@@ -1,0 +1,61 @@
+// The program's only door to libf2c, the f2c run-time library.
+#pragma once
+
+// <f2c.h> defines abs, min, max, dabs, dmin, dmax and the bit_* helpers as
+// function-like macros, which break any standard header included after it.
+// So the standard headers this program uses come first, and the macros are
+// dropped right after <f2c.h>.
+#include <cinttypes>
+#include <limits>
+
+extern "C" {
+#include <f2c.h>
+}
+
+#undef abs
+#undef dabs
+#undef min
+#undef max
+#undef dmin
+#undef dmax
+#undef bit_test
+#undef bit_clear
+#undef bit_set
+
+// The exchange rests on these widths, and do_fio is told 4 bytes per item.
+static_assert(sizeof(integer) == 4 && sizeof(ftnint) == 4 && sizeof(ftnlen) == 4,
+              "libf2c built with 32-bit integers");
+static_assert(sizeof(real) == 4 && std::numeric_limits<real>::is_iec559,
+              "real is IEEE 754 binary32");
+
+extern "C" {
+// Formatted sequential write: start a record, hand it items, end it.
+int s_wsfe(cilist *record);
+int do_fio(ftnint *count, char *item, ftnlen length);
+int e_wsfe();
+// STOP: with an empty text it prints nothing and exits with status 0.
+[[noreturn]] int s_stop(char *text, ftnlen length);
+
+// Start-up and exit, for a build that brings its own process entry.
+extern int xargc;
+extern char **xargv;
+void f_init();
+void f_exit();
+void sig_die(const char *message, int core);
+
+// This program's routines, under the names libf2c's conventions give them.
+int MAIN__();
+void swap_(real *c, real *d);
+}
+
+// One output record of two single-precision items under the format of
+// `record`. The statuses are not examined: the records set no error branch,
+// so a failure inside libf2c ends the run there.
+inline void write_pair(cilist &record, real &first, real &second)
+{
+    static ftnint one = 1;
+    s_wsfe(&record);
+    do_fio(&one, reinterpret_cast<char *>(&first), sizeof first);
+    do_fio(&one, reinterpret_cast<char *>(&second), sizeof second);
+    e_wsfe();
+}

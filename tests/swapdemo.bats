@@ -1,0 +1,70 @@
+#!/usr/bin/env bats
+# swapdemo as a user runs it: the bytes it writes, its status, its diagnostics.
+
+setup() {
+    : "${SWAPDEMO:?set SWAPDEMO to the program under test}"
+    out=$BATS_TEST_TMPDIR/out
+    err=$BATS_TEST_TMPDIR/err
+}
+
+# The command prints exactly the listing, nothing on stderr, and exits 0.
+expect_listing() {
+    status=0
+    "$@" >"$out" 2>"$err" || status=$?
+    cmp "$out" "$BATS_TEST_DIRNAME/listing.txt" || { echo "stdout: $(cat -A "$out")"; return 1; }
+    [ ! -s "$err" ] || { echo "stderr: $(cat "$err")"; return 1; }
+    [ "$status" -eq 0 ] || { echo "status $status"; return 1; }
+}
+
+# The command, its stdout redirected by the caller, fails with the diagnostic.
+expect_write_error() { # REASON COMMAND...
+    local reason=$1
+    shift
+    status=0
+    "$@" 2>"$err" || status=$?
+    [ "$status" -eq 1 ] || { echo "status $status"; return 1; }
+    [ "$(cat "$err")" = "swapdemo: write error: $reason" ] || { echo "stderr: $(cat "$err")"; return 1; }
+    [ "$(wc -l <"$err")" -eq 1 ]
+}
+
+@test "prints the four lines, nothing on stderr, and exits 0" {
+    expect_listing "$SWAPDEMO"
+}
+
+@test "arguments change nothing" {
+    expect_listing "$SWAPDEMO" -h
+    expect_listing "$SWAPDEMO" --help --version
+    expect_listing "$SWAPDEMO" "" "two words" $'a\nnewline' '%s%n' -- -
+    expect_listing "$SWAPDEMO" $(seq 1 5000)
+}
+
+@test "standard input is never read: closed, empty, or never delivering" {
+    expect_listing "$SWAPDEMO" <&-
+    expect_listing "$SWAPDEMO" </dev/null
+    mkfifo "$BATS_TEST_TMPDIR/fifo"
+    exec 7<>"$BATS_TEST_TMPDIR/fifo" # open for writing, so a read would block
+    expect_listing timeout 10 "$SWAPDEMO" <&7
+    exec 7<&-
+}
+
+@test "output that cannot be written: status 1 and the system's reason" {
+    expect_write_error "No space left on device" "$SWAPDEMO" >/dev/full
+    expect_write_error "Bad file descriptor" "$SWAPDEMO" >&-
+    # A pipe whose reader has gone, with SIGPIPE ignored.
+    mkfifo "$BATS_TEST_TMPDIR/fifo"
+    exec 7<>"$BATS_TEST_TMPDIR/fifo" 8>"$BATS_TEST_TMPDIR/fifo"
+    exec 7<&-
+    expect_write_error "Broken pipe" env --ignore-signal=PIPE "$SWAPDEMO" >&8
+    exec 8>&-
+}
+
+@test "a pipe whose reader has gone ends the run by SIGPIPE, as usual" {
+    mkfifo "$BATS_TEST_TMPDIR/fifo"
+    exec 7<>"$BATS_TEST_TMPDIR/fifo" 8>"$BATS_TEST_TMPDIR/fifo"
+    exec 7<&-
+    status=0
+    env --default-signal=PIPE "$SWAPDEMO" >&8 2>"$err" || status=$?
+    exec 8>&-
+    [ "$status" -eq 141 ] || { echo "status $status: $(cat "$err")"; return 1; }
+    [ ! -s "$err" ]
+}
