@@ -1,9 +1,12 @@
-# The front door: make run, make test. Each installs what is missing first.
-PACKAGES := cmake g++ make libf2c2-dev libgtest-dev bats
+# The front door: make run, make test, make ci. Each installs what is missing
+# first (make deps).
+PACKAGES := cmake g++ make libf2c2-dev libgtest-dev bats \
+	clang clang-tidy clang-format cppcheck valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 export DEBIAN_FRONTEND := noninteractive
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test ci sanitize clang own-entry memcheck lint format format-check clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -23,6 +26,35 @@ run: build
 
 test: build
 	ctest --preset default
+
+# Everything CI checks, in order; the first failure stops the run.
+CI_STEPS := test sanitize clang own-entry memcheck lint format-check
+ci:
+	@for step in $(CI_STEPS); do \
+	    echo "==> make ci: $$step"; \
+	    $(MAKE) --no-print-directory $$step || { echo "make ci: step '$$step' failed" >&2; exit 1; }; \
+	done; \
+	echo "make ci: all steps passed"
+
+sanitize clang own-entry: deps
+	cmake --preset $@
+	cmake --build --preset $@
+	ctest --preset $@
+
+memcheck: build
+	ctest --preset memcheck
+
+lint: build
+	clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
+	cppcheck --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
+	    --library=googletest -I src --suppress=missingIncludeSystem --suppress='unusedFunction:tests/*' \
+	    -q src tests
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check:
+	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	rm -rf build

@@ -12,19 +12,19 @@ namespace {
 
 // libf2c's handlers: report the signal on stderr, close the units, and
 // either exit with status 1 or abort for a core.
-extern "C" void on_fpe(int) { sig_die("Floating Exception", 1); }
-extern "C" void on_iot(int) { sig_die("IOT Trap", 1); }
-extern "C" void on_trap(int) { sig_die("Trace trap", 1); }
-extern "C" void on_quit(int) { sig_die("Quit signal", 1); }
-extern "C" void on_int(int) { sig_die("Interrupt", 0); }
-extern "C" void on_term(int) { sig_die("Killed", 0); }
+extern "C" void on_fpe(int /*signo*/) { sig_die("Floating Exception", 1); }
+extern "C" void on_iot(int /*signo*/) { sig_die("IOT Trap", 1); }
+extern "C" void on_trap(int /*signo*/) { sig_die("Trace trap", 1); }
+extern "C" void on_quit(int /*signo*/) { sig_die("Quit signal", 1); }
+extern "C" void on_int(int /*signo*/) { sig_die("Interrupt", 0); }
+extern "C" void on_term(int /*signo*/) { sig_die("Killed", 0); }
 
-// A shell that starts a job in the background ignores SIGINT and SIGQUIT for
-// it; leave them ignored.
-void catch_unless_ignored(int signo, void (*handler)(int))
+// With keep_ignored, a signal that was ignored at start-up stays ignored, as a
+// shell leaves SIGINT and SIGQUIT for a job it starts in the background.
+void catch_signal(int signo, void (*handler)(int), bool keep_ignored = false)
 {
-    if (std::signal(signo, handler) == SIG_IGN)
-        std::signal(signo, SIG_IGN);
+    if (std::signal(signo, handler) == SIG_IGN && keep_ignored)
+        static_cast<void>(std::signal(signo, SIG_IGN));
 }
 
 } // namespace
@@ -33,14 +33,14 @@ int main(int argc, char **argv)
 {
     xargc = argc;
     xargv = argv;
-    std::signal(SIGFPE, on_fpe);
-    std::signal(SIGABRT, on_iot);
-    std::signal(SIGTRAP, on_trap);
-    catch_unless_ignored(SIGQUIT, on_quit);
-    catch_unless_ignored(SIGINT, on_int);
-    std::signal(SIGTERM, on_term);
+    catch_signal(SIGFPE, on_fpe);
+    catch_signal(SIGABRT, on_iot);
+    catch_signal(SIGTRAP, on_trap);
+    catch_signal(SIGQUIT, on_quit, true);
+    catch_signal(SIGINT, on_int, true);
+    catch_signal(SIGTERM, on_term);
     f_init();
-    std::atexit(f_exit);
+    static_cast<void>(std::atexit(f_exit)); // the first 32 registrations cannot fail
     MAIN__();
     return EXIT_SUCCESS;
 }

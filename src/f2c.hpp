@@ -25,8 +25,7 @@ extern "C" {
 // The exchange rests on these widths, and do_fio is told 4 bytes per item.
 static_assert(sizeof(integer) == 4 && sizeof(ftnint) == 4 && sizeof(ftnlen) == 4,
               "libf2c built with 32-bit integers");
-static_assert(sizeof(real) == 4 && std::numeric_limits<real>::is_iec559,
-              "real is IEEE 754 binary32");
+static_assert(sizeof(real) == 4 && std::numeric_limits<real>::is_iec559, "real is IEEE 754 binary32");
 
 extern "C" {
 // Formatted sequential write: start a record, hand it items, end it.

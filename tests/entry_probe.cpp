@@ -19,6 +19,6 @@ int MAIN__()
     getarg_(&first, text, sizeof text - 1);
     std::printf("%d [%s]\n", static_cast<int>(iargc_()), text);
     if (iargc_() >= 1)
-        std::raise(std::atoi(text));
+        static_cast<void>(std::raise(static_cast<int>(std::strtol(text, nullptr, 10))));
     return 0;
 }

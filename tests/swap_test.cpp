@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfenv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -17,38 +19,43 @@ std::uint32_t bits(real x)
     return u;
 }
 
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::system_error(errno, std::generic_category(), what);
+}
+
 // Runs swap_(c, d) with stdout, libf2c's unit 6, sent to a file, and
 // returns the records it wrote.
 std::string swap_capturing(real *c, real *d)
 {
-    std::fflush(stdout);
+    check(std::fflush(stdout) == 0, "fflush");
     std::FILE *file = std::tmpfile();
+    check(file != nullptr, "tmpfile");
     const int saved = dup(STDOUT_FILENO);
-    dup2(fileno(file), STDOUT_FILENO);
+    check(saved >= 0 && dup2(fileno(file), STDOUT_FILENO) >= 0, "dup2");
     swap_(c, d);
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    check(std::fflush(stdout) == 0 && dup2(saved, STDOUT_FILENO) >= 0 && close(saved) == 0, "restore stdout");
     std::string text(256, '\0');
     std::rewind(file);
     text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
+    check(std::fclose(file) == 0, "fclose");
     return text;
 }
 
 struct Case {
     const char *name;
-    real c;             // first variable on entry; the second holds 2.34
-    std::uint32_t d;    // bits of the second variable afterwards
-    const char *entry;  // the two records
-    const char *after;
+    real c;              // first variable on entry; the second holds 2.34
+    std::uint32_t d;     // bits of the second variable afterwards
+    const char *shown_c; // the F6.3 fields of the records that differ
+    const char *shown_d; // from case to case: c on entry, d afterwards
 };
 
 void PrintTo(const Case &k, std::ostream *os) { *os << k.name; }
 
 constexpr real inf = std::numeric_limits<real>::infinity();
 constexpr std::uint32_t bits_2_34 = 0x4015C28F;
-constexpr std::uint32_t bits_2p31 = 0x4F000000;     // 2147483648.0
+constexpr std::uint32_t bits_2p31 = 0x4F000000; // 2147483648.0
 constexpr std::uint32_t bits_minus_2p31 = 0xCF000000;
 
 class SwapCase : public testing::TestWithParam<Case> {};
@@ -61,29 +68,28 @@ TEST_P(SwapCase, TruncatesIntoSecondAndCopiesIntoFirst)
     const std::string records = swap_capturing(&c, &d);
     EXPECT_EQ(bits(c), bits_2_34);
     EXPECT_EQ(bits(d), k.d) << "second variable is " << d;
-    EXPECT_EQ(records, std::string(k.entry) + "\n" + k.after + "\n");
+    EXPECT_EQ(records, std::string(" C IS ") + k.shown_c + " AND D IS  2.340\n" + //
+                           " C IS  2.340 AND D IS " + k.shown_d + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SwapCase,
-    testing::Values(
-        Case{"listing", 5.6F, 0x40A00000, " C IS  5.600 AND D IS  2.340", " C IS  2.340 AND D IS  5.000"},
-        Case{"negative", -5.6F, 0xC0A00000, " C IS -5.600 AND D IS  2.340", " C IS  2.340 AND D IS -5.000"},
-        Case{"whole", 3.0F, 0x40400000, " C IS  3.000 AND D IS  2.340", " C IS  2.340 AND D IS  3.000"},
-        // -0.5 truncates to the integer 0, which converts to +0.0, not -0.0.
-        Case{"minus_half", -0.5F, 0x00000000, " C IS  -.500 AND D IS  2.340", " C IS  2.340 AND D IS   .000"},
-        // The largest and smallest floats whose truncation fits in 32 bits.
-        Case{"largest_fitting", 2147483520.0F, 0x4EFFFFFF, " C IS ****** AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        Case{"smallest_fitting", -2147483648.0F, bits_minus_2p31, " C IS ****** AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        // Beyond the range the temporary saturates; NaN gives 0.
-        Case{"two_to_31", 2147483648.0F, bits_2p31, " C IS ****** AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        Case{"below_minus_two_to_31", -2147483904.0F, bits_minus_2p31, " C IS ****** AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        Case{"huge", 1.0e30F, bits_2p31, " C IS ****** AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        Case{"infinity", inf, bits_2p31, " C IS    inf AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        Case{"minus_infinity", -inf, bits_minus_2p31, " C IS   -inf AND D IS  2.340", " C IS  2.340 AND D IS ******"},
-        Case{"nan", std::numeric_limits<real>::quiet_NaN(), 0x00000000, " C IS    nan AND D IS  2.340",
-             " C IS  2.340 AND D IS   .000"}),
-    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    testing::Values(Case{"listing", 5.6F, 0x40A00000, " 5.600", " 5.000"},
+                    Case{"negative", -5.6F, 0xC0A00000, "-5.600", "-5.000"},
+                    Case{"whole", 3.0F, 0x40400000, " 3.000", " 3.000"},
+                    // -0.5 truncates to the integer 0, which converts to +0.0, not -0.0.
+                    Case{"minus_half", -0.5F, 0x00000000, " -.500", "  .000"},
+                    // The largest and smallest floats whose truncation fits in 32 bits.
+                    Case{"largest_fitting", 2147483520.0F, 0x4EFFFFFF, "******", "******"},
+                    Case{"smallest_fitting", -2147483648.0F, bits_minus_2p31, "******", "******"},
+                    // Beyond the range the temporary saturates; NaN gives 0.
+                    Case{"two_to_31", 2147483648.0F, bits_2p31, "******", "******"},
+                    Case{"below_minus_two_to_31", -2147483904.0F, bits_minus_2p31, "******", "******"},
+                    Case{"huge", 1.0e30F, bits_2p31, "******", "******"},
+                    Case{"infinity", inf, bits_2p31, "   inf", "******"},
+                    Case{"minus_infinity", -inf, bits_minus_2p31, "  -inf", "******"},
+                    Case{"nan", std::numeric_limits<real>::quiet_NaN(), 0x00000000, "   nan", "  .000"}),
+    [](const testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
 
 TEST(Swap, TruncatesTowardZeroInEveryRoundingMode)
 {
