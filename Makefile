@@ -1,12 +1,12 @@
 # The front door: make run, make test, make ci. Each installs what is missing
 # first (make deps).
-PACKAGES := cmake g++ make libf2c2-dev libgtest-dev bats \
-	clang clang-tidy clang-format cppcheck valgrind
+PACKAGES := cmake g++ gcc make binutils libf2c2-dev libgtest-dev bats \
+	clang clang-tidy clang-format cppcheck valgrind time
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 export DEBIAN_FRONTEND := noninteractive
 
-.PHONY: deps build run test ci sanitize clang own-entry memcheck lint format format-check clean
+.PHONY: deps build run test ci sanitize clang own-entry static memcheck lint format format-check bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -28,7 +28,7 @@ test: build
 	ctest --preset default
 
 # Everything CI checks, in order; the first failure stops the run.
-CI_STEPS := test sanitize clang own-entry memcheck lint format-check
+CI_STEPS := test sanitize clang own-entry static memcheck lint format-check bench
 ci:
 	@for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -36,7 +36,7 @@ ci:
 	done; \
 	echo "make ci: all steps passed"
 
-sanitize clang own-entry: deps
+sanitize clang own-entry static: deps
 	cmake --preset $@
 	cmake --build --preset $@
 	ctest --preset $@
@@ -49,6 +49,10 @@ lint: build
 	cppcheck --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
 	    --library=googletest -I src --suppress=missingIncludeSystem --suppress='unusedFunction:tests/*' \
 	    -q src tests
+
+# Start-up cost beside the peers and the floor; measures, asserts nothing.
+bench: deps
+	bench/run
 
 format:
 	clang-format -i $(SOURCES)
