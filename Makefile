@@ -1,12 +1,13 @@
 # The front door: make run, make test, make ci. Each installs what is missing
 # first (make deps).
 PACKAGES := cmake g++ gcc make binutils libf2c2-dev libgtest-dev bats \
-	clang clang-tidy clang-format cppcheck valgrind time
+	clang clang-tidy clang-format cppcheck valgrind time \
+	man-db dpkg-dev lintian
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 export DEBIAN_FRONTEND := noninteractive
 
-.PHONY: deps build run test ci sanitize clang own-entry static memcheck lint format format-check bench clean
+.PHONY: deps build run test ci sanitize clang own-entry static memcheck lint format format-check bench package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -28,7 +29,7 @@ test: build
 	ctest --preset default
 
 # Everything CI checks, in order; the first failure stops the run.
-CI_STEPS := test sanitize clang own-entry static memcheck lint format-check bench
+CI_STEPS := test sanitize clang own-entry static memcheck lint format-check package bench
 ci:
 	@for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -53,6 +54,12 @@ lint: build
 # Start-up cost beside the peers and the floor; measures, asserts nothing.
 bench: deps
 	bench/run
+
+# build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked.
+package: build
+	cmake --build --preset default --target package
+	lintian --fail-on error build/swapdemo_*.deb
+	DEB=$$(ls build/swapdemo_*.deb) bats tests/package.bats
 
 format:
 	clang-format -i $(SOURCES)
