@@ -1,10 +1,10 @@
 // The program's only door to libf2c, the f2c run-time library.
 #pragma once
 
-// <f2c.h> defines abs, min, max, dabs, dmin, dmax and the bit_* helpers as
-// function-like macros, which break any standard header included after it.
-// So the standard headers this program uses come first, and the macros are
-// dropped right after <f2c.h>.
+// <f2c.h> includes <inttypes.h>, which must not be read inside extern "C",
+// so <cinttypes> comes first. It also defines abs, min, max, dabs, dmin, dmax
+// and the bit_* helpers as function-like macros, which would break standard
+// headers included after it; they are dropped right away.
 #include <cinttypes>
 #include <limits>
 
