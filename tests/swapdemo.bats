@@ -27,6 +27,13 @@ expect_write_error() { # REASON COMMAND...
     [ "$(wc -l <"$err")" -eq 1 ]
 }
 
+# Leaves fd 8 the write end of a pipe (a FIFO) whose reader has gone.
+open_pipe_without_reader() {
+    mkfifo "$BATS_TEST_TMPDIR/fifo"
+    exec 7<>"$BATS_TEST_TMPDIR/fifo" 8>"$BATS_TEST_TMPDIR/fifo"
+    exec 7<&-
+}
+
 @test "prints the four lines, nothing on stderr, and exits 0" {
     expect_listing "$SWAPDEMO"
 }
@@ -50,18 +57,14 @@ expect_write_error() { # REASON COMMAND...
 @test "output that cannot be written: status 1 and the system's reason" {
     expect_write_error "No space left on device" "$SWAPDEMO" >/dev/full
     expect_write_error "Bad file descriptor" "$SWAPDEMO" >&-
-    # A pipe whose reader has gone, with SIGPIPE ignored.
-    mkfifo "$BATS_TEST_TMPDIR/fifo"
-    exec 7<>"$BATS_TEST_TMPDIR/fifo" 8>"$BATS_TEST_TMPDIR/fifo"
-    exec 7<&-
+    open_pipe_without_reader
+    # SIGPIPE ignored: the write fails with EPIPE.
     expect_write_error "Broken pipe" env --ignore-signal=PIPE "$SWAPDEMO" >&8
     exec 8>&-
 }
 
 @test "a pipe whose reader has gone ends the run by SIGPIPE, as usual" {
-    mkfifo "$BATS_TEST_TMPDIR/fifo"
-    exec 7<>"$BATS_TEST_TMPDIR/fifo" 8>"$BATS_TEST_TMPDIR/fifo"
-    exec 7<&-
+    open_pipe_without_reader
     status=0
     env --default-signal=PIPE "$SWAPDEMO" >&8 2>"$err" || status=$?
     exec 8>&-
