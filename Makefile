@@ -57,9 +57,10 @@ bench: deps
 
 # build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked.
 package: build
+	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
 	cmake --build --preset default --target package
 	lintian --fail-on error build/swapdemo_*.deb
-	DEB=$$(ls build/swapdemo_*.deb) bats tests/package.bats
+	DEB=$$(echo build/swapdemo_*.deb) bats tests/package.bats
 
 format:
 	clang-format -i $(SOURCES)
