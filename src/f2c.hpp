@@ -5,7 +5,9 @@
 // so <cinttypes> comes first. It also defines abs, min, max, dabs, dmin, dmax
 // and the bit_* helpers as function-like macros, which would break standard
 // headers included after it; they are dropped right away.
+#include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <limits>
 
 extern "C" {
@@ -47,14 +49,29 @@ int MAIN__();
 void swap_(real *c, real *d);
 }
 
+// The reason the first record failed to reach standard output: an errno
+// value, -1 when the stream failed without saying why, 0 while all is well.
+// It is taken as soon as a record fails: when standard output is line
+// buffered or unbuffered, the write happens inside libf2c, and by the end of
+// the run errno no longer tells why.
+inline int stdout_error = 0;
+
+inline void note_stdout_error()
+{
+    if (stdout_error == 0 && std::ferror(stdout) != 0)
+        stdout_error = errno != 0 ? errno : -1;
+}
+
 // One output record of two single-precision items under the format of
 // `record`. The statuses are not examined: the records set no error branch,
-// so a failure inside libf2c ends the run there.
+// so a failure that libf2c detects ends the run there.
 inline void write_pair(cilist &record, real &first, real &second)
 {
     static ftnint one = 1;
+    errno = 0;
     s_wsfe(&record);
     do_fio(&one, reinterpret_cast<char *>(&first), sizeof first);
     do_fio(&one, reinterpret_cast<char *>(&second), sizeof second);
     e_wsfe();
+    note_stdout_error();
 }

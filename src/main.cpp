@@ -14,16 +14,27 @@ cilist io_last = {0, 6, 0, format_10, 0};
 char no_stop_text[] = "";
 
 // libf2c's STOP ends the run with status 0 whether or not the records
-// reached standard output, and they sit in its buffer until then. So flush
-// them first, while errno still tells why a write failed, and turn a failure
-// into a diagnostic and status 1.
-void check_stdout()
+// reached standard output, and its exit handler leaves the stream open. So,
+// before it, flush and close standard output and check both, as a file
+// system may report an error only at the close; any failure becomes one line
+// with the first reason and status 1. libf2c's f_exit goes first: it seeks
+// on the stream, which must still be open, and it runs once only, so the call
+// registered for the exit then leaves the closed stream alone.
+void close_stdout()
 {
     errno = 0;
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+    if (std::fflush(stdout) != 0)
+        note_stdout_error();
+    f_exit();
+    errno = 0; // f_exit's seek on a pipe fails with ESPIPE, which is no write error
+    if (std::fclose(stdout) != 0 && stdout_error == 0)
+        stdout_error = errno != 0 ? errno : -1;
+    if (stdout_error == 0)
         return;
-    const int error = errno != 0 ? errno : EIO;
-    static_cast<void>(std::fprintf(stderr, "swapdemo: write error: %s\n", std::strerror(error)));
+    if (stdout_error > 0)
+        static_cast<void>(std::fprintf(stderr, "swapdemo: write error: %s\n", std::strerror(stdout_error)));
+    else
+        static_cast<void>(std::fputs("swapdemo: write error\n", stderr));
     std::exit(EXIT_FAILURE);
 }
 
@@ -36,6 +47,6 @@ int MAIN__()
     write_pair(io_first, a, b);
     swap_(&a, &b);
     write_pair(io_last, a, b);
-    check_stdout();
+    close_stdout();
     s_stop(no_stop_text, 0);
 }

@@ -22,8 +22,9 @@ expect_write_error() { # REASON COMMAND...
     shift
     status=0
     "$@" 2>"$err" || status=$?
-    [ "$status" -eq 1 ] || { echo "status $status"; return 1; }
-    [ "$(cat "$err")" = "swapdemo: write error: $reason" ] || { echo "stderr: $(cat "$err")"; return 1; }
+    # Its stdout is the caller's, so the findings go to stderr.
+    [ "$status" -eq 1 ] || { echo "status $status" >&2; return 1; }
+    [ "$(cat "$err")" = "swapdemo: write error: $reason" ] || { echo "stderr: $(cat "$err")" >&2; return 1; }
     [ "$(wc -l <"$err")" -eq 1 ]
 }
 
@@ -36,6 +37,16 @@ open_pipe_without_reader() {
 
 @test "prints the four lines, nothing on stderr, and exits 0" {
     expect_listing "$SWAPDEMO"
+}
+
+@test "line buffered, unbuffered, or on a terminal: the same four lines" {
+    expect_listing stdbuf -oL "$SWAPDEMO"
+    expect_listing stdbuf -o0 "$SWAPDEMO"
+    # On a pseudo-terminal the lines end in CR LF, and stderr would show too.
+    status=0
+    script -qec "$(printf %q "$SWAPDEMO")" /dev/null </dev/null >"$out" 2>"$err" || status=$?
+    [ "$status" -eq 0 ] && [ ! -s "$err" ] || { echo "status $status: $(cat "$err")"; return 1; }
+    tr -d '\r' <"$out" | cmp - "$BATS_TEST_DIRNAME/listing.txt" || { echo "terminal: $(cat -A "$out")"; return 1; }
 }
 
 @test "arguments change nothing" {
@@ -54,13 +65,23 @@ open_pipe_without_reader() {
     exec 7<&-
 }
 
-@test "output that cannot be written: status 1 and the system's reason" {
-    expect_write_error "No space left on device" "$SWAPDEMO" >/dev/full
-    expect_write_error "Bad file descriptor" "$SWAPDEMO" >&-
+@test "output that cannot be written: status 1 and the first write's reason, in every buffering mode" {
     open_pipe_without_reader
-    # SIGPIPE ignored: the write fails with EPIPE.
-    expect_write_error "Broken pipe" env --ignore-signal=PIPE "$SWAPDEMO" >&8
+    # Fully buffered (as for a file or a pipe), line buffered (as on a
+    # terminal) and unbuffered; with SIGPIPE ignored, a write to the pipe
+    # fails with EPIPE.
+    for mode in "" "stdbuf -oL" "stdbuf -o0"; do
+        expect_write_error "No space left on device" $mode "$SWAPDEMO" >/dev/full
+        expect_write_error "Bad file descriptor" $mode "$SWAPDEMO" >&-
+        expect_write_error "Broken pipe" env --ignore-signal=PIPE $mode "$SWAPDEMO" >&8
+    done
     exec 8>&-
+}
+
+@test "a failed close of standard output: status 1 and its reason, after the four lines" {
+    : "${CLOSE_FAILS:?set CLOSE_FAILS to the launcher whose close of fd 1 fails}"
+    expect_write_error "Input/output error" "$CLOSE_FAILS" "$SWAPDEMO" >"$out"
+    cmp "$out" "$BATS_TEST_DIRNAME/listing.txt"
 }
 
 @test "a pipe whose reader has gone ends the run by SIGPIPE, as usual" {
