@@ -1,35 +1,37 @@
-# The front door: make run, make test, make ci. Each installs what is missing
-# first (make deps).
-PACKAGES := cmake g++ gcc make binutils libf2c2-dev libgtest-dev bats \
-	clang clang-tidy clang-format cppcheck valgrind time \
-	man-db dpkg-dev lintian
-SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+# The front door. Each target first installs the Debian packages it needs and
+# lacks (scripts/deps; make deps installs all of them). Quiet unless V=1.
+Q := $(if $(V),,@)
+QUIET := $(if $(V),,scripts/quiet build/configure.log)
+BUILD := cmake --build build $(if $(V),--verbose)
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
-export DEBIAN_FRONTEND := noninteractive
+# Configures build/ with the default preset, tests ON or OFF, unless it is so.
+configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
 
-.PHONY: deps build run test ci sanitize clang own-entry static memcheck lint format format-check bench package clean
+.PHONY: deps run test ci ci-local tested sanitize clang own-entry static lint format format-check \
+	bench package reproducible dist distcheck debian13 arm64 clean
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
-	[ -z "$$missing" ] && exit 0; \
-	if ! command -v apt-get >/dev/null; then \
-	    echo "make deps: no apt-get here; install these packages by hand:" $$missing >&2; exit 1; fi; \
-	echo "make deps: installing" $$missing; \
-	$(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq $$missing
+	$(Q)scripts/deps run test ci debian13 arm64
 
-build: deps
-	cmake --preset default
-	cmake --build --preset default
+# Builds the program alone, in a build/ configured any way.
+run:
+	$(Q)scripts/deps run
+	$(Q)[ -f build/CMakeCache.txt ] || $(call configure,OFF)
+	$(Q)$(BUILD) --target swapdemo -- $(if $(V),,--quiet)
+	$(Q)./build/swapdemo
 
-run: build
-	./build/swapdemo
+test: tested
+	$(Q)ctest --preset default
 
-test: build
-	ctest --preset default
+tested:
+	$(Q)scripts/deps run test
+	$(Q)$(call configure,ON)
+	$(Q)$(BUILD)
 
-# Everything CI checks, in order; the first failure stops the run.
-CI_STEPS := test sanitize clang own-entry static memcheck lint format-check package bench
+# Everything CI checks, in order; the first failure stops the run. debian13
+# and arm64 run the others on Debian 13 and for arm64.
+CI_LOCAL := test sanitize clang own-entry static lint format-check package reproducible bench distcheck
+CI_STEPS := $(CI_LOCAL) debian13 arm64
 ci:
 	@for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -37,36 +39,59 @@ ci:
 	done; \
 	echo "make ci: all steps passed"
 
-sanitize clang own-entry static: deps
+sanitize clang own-entry static:
+	$(Q)scripts/deps run test ci
 	cmake --preset $@
 	cmake --build --preset $@
 	ctest --preset $@
 
-memcheck: build
-	ctest --preset memcheck
-
-lint: build
+lint: tested
+	$(Q)scripts/deps ci
 	clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
 	cppcheck --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
 	    --library=googletest -I src --suppress=missingIncludeSystem --suppress='unusedFunction:tests/*' \
 	    -q src tests
 
-# Start-up cost beside the peers and the floor; measures, asserts nothing.
-bench: deps
-	bench/run
+format format-check:
+	$(Q)scripts/deps ci
+	clang-format $(if $(filter format,$@),-i,--dry-run --Werror) $(SOURCES)
+
+# Start-up cost of one run beside its peers and the floor (bench/).
+bench: tested
+	$(Q)scripts/deps ci
+	scripts/bench
 
 # build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked.
-package: build
+package: tested
+	$(Q)scripts/deps ci
 	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
-	cmake --build --preset default --target package
+	$(BUILD) --target package
 	lintian --fail-on error build/swapdemo_*.deb
 	DEB=$$(echo build/swapdemo_*.deb) bats tests/package.bats
 
-format:
-	clang-format -i $(SOURCES)
+# The same .deb from two clones at other paths, times, umasks and locales.
+reproducible:
+	$(Q)scripts/deps run test ci
+	scripts/reproducible
 
-format-check:
-	clang-format --dry-run --Werror $(SOURCES)
+# build/swapdemo-<version>.tar.gz from the committed tree, and a check that it
+# builds, passes its tests and installs on its own.
+dist:
+	$(Q)scripts/deps ci
+	scripts/dist
+distcheck: dist
+	$(Q)scripts/deps run test
+	scripts/distcheck
+
+debian13:
+	$(Q)scripts/deps debian13
+	scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL)"
+
+arm64:
+	$(Q)scripts/deps run test arm64
+	cmake --preset arm64
+	cmake --build --preset arm64
+	ctest --preset arm64
 
 clean:
 	rm -rf build

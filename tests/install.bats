@@ -10,7 +10,7 @@ setup() {
     root=$BATS_TEST_TMPDIR/usr
     [ "$(cd "$root" && find . -type f | sort)" = "$(printf '%s\n' ./bin/swapdemo \
         ./share/doc/swapdemo/LICENSE ./share/doc/swapdemo/README.md ./share/man/man1/swapdemo.1)" ]
-    "$root/bin/swapdemo" >"$BATS_TEST_TMPDIR/out"
+    ${EMULATOR:-} "$root/bin/swapdemo" >"$BATS_TEST_TMPDIR/out" # EMULATOR: a command, split into words
     cmp "$BATS_TEST_TMPDIR/out" "$BATS_TEST_DIRNAME/listing.txt"
 }
 

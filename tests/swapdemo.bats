@@ -28,8 +28,20 @@ expect_write_error() { # REASON COMMAND...
     [ "$(wc -l <"$err")" -eq 1 ]
 }
 
+# Each way to make the writes fail, with the command's stdout fully buffered
+# or, through a prefix such as `stdbuf -oL`, buffered another way.
+expect_write_errors() { # [PREFIX...]
+    expect_write_error "No space left on device" "$@" "$SWAPDEMO" >/dev/full
+    expect_write_error "Bad file descriptor" "$@" "$SWAPDEMO" >&-
+    open_pipe_without_reader
+    # SIGPIPE ignored: the write fails with EPIPE.
+    expect_write_error "Broken pipe" env --ignore-signal=PIPE "$@" "$SWAPDEMO" >&8
+    exec 8>&-
+}
+
 # Leaves fd 8 the write end of a pipe (a FIFO) whose reader has gone.
 open_pipe_without_reader() {
+    rm -f "$BATS_TEST_TMPDIR/fifo"
     mkfifo "$BATS_TEST_TMPDIR/fifo"
     exec 7<>"$BATS_TEST_TMPDIR/fifo" 8>"$BATS_TEST_TMPDIR/fifo"
     exec 7<&-
@@ -39,9 +51,7 @@ open_pipe_without_reader() {
     expect_listing "$SWAPDEMO"
 }
 
-@test "line buffered, unbuffered, or on a terminal: the same four lines" {
-    expect_listing stdbuf -oL "$SWAPDEMO"
-    expect_listing stdbuf -o0 "$SWAPDEMO"
+@test "on a terminal: the same four lines" {
     # On a pseudo-terminal the lines end in CR LF, and stderr would show too.
     status=0
     script -qec "$(printf %q "$SWAPDEMO")" /dev/null </dev/null >"$out" 2>"$err" || status=$?
@@ -65,21 +75,22 @@ open_pipe_without_reader() {
     exec 7<&-
 }
 
-@test "output that cannot be written: status 1 and the first write's reason, in every buffering mode" {
-    open_pipe_without_reader
-    # Fully buffered (as for a file or a pipe), line buffered (as on a
-    # terminal) and unbuffered; with SIGPIPE ignored, a write to the pipe
-    # fails with EPIPE.
-    for mode in "" "stdbuf -oL" "stdbuf -o0"; do
-        expect_write_error "No space left on device" $mode "$SWAPDEMO" >/dev/full
-        expect_write_error "Bad file descriptor" $mode "$SWAPDEMO" >&-
-        expect_write_error "Broken pipe" env --ignore-signal=PIPE $mode "$SWAPDEMO" >&8
+@test "output that cannot be written: status 1 and the system's reason" {
+    expect_write_errors
+}
+
+@test "line buffered or unbuffered: the same four lines, or the first failed write's reason" {
+    # stdbuf preloads a library of the machine's own architecture.
+    [ -z "${EMULATOR:-}" ] || skip "stdbuf cannot set the buffering of a program under $EMULATOR"
+    for mode in -oL -o0; do
+        expect_listing stdbuf "$mode" "$SWAPDEMO"
+        expect_write_errors stdbuf "$mode"
     done
-    exec 8>&-
 }
 
 @test "a failed close of standard output: status 1 and its reason, after the four lines" {
     : "${CLOSE_FAILS:?set CLOSE_FAILS to the launcher whose close of fd 1 fails}"
+    [ -z "${EMULATOR:-}" ] || skip "qemu-user refuses to install a seccomp filter, which would bind qemu itself"
     expect_write_error "Input/output error" "$CLOSE_FAILS" "$SWAPDEMO" >"$out"
     cmp "$out" "$BATS_TEST_DIRNAME/listing.txt"
 }

@@ -1,0 +1,55 @@
+# Warnings, and the hardening that this toolchain and target accept, each
+# flag checked at configure time. They go before the builder's CXXFLAGS and
+# LDFLAGS on the command line, so that where the two differ the builder's win.
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+
+set(SWAPDEMO_WARNINGS "-Wall -Wextra" CACHE STRING "Warning options for the compiler")
+option(SWAPDEMO_HARDENING "Harden the program as far as the toolchain and target allow" ON)
+
+unset(SWAPDEMO_HARDENING_CXXFLAGS CACHE)
+unset(SWAPDEMO_HARDENING_LDFLAGS CACHE)
+set(SWAPDEMO_HARDENING_CXXFLAGS "")
+set(SWAPDEMO_HARDENING_LDFLAGS "")
+if(SWAPDEMO_HARDENING)
+  # PIE, the stack protector, stack clash protection, and protection of
+  # indirect branches: CET where the target is x86, PAC and BTI on arm64.
+  # A flag that clang merely warns is unused for the target does not count.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  foreach(flag -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+    string(MAKE_C_IDENTIFIER "SWAPDEMO_CXX${flag}" accepted)
+    check_cxx_compiler_flag(${flag} ${accepted})
+    if(${accepted})
+      string(APPEND SWAPDEMO_HARDENING_CXXFLAGS " ${flag}")
+    endif()
+  endforeach()
+
+  # Some compilers define _FORTIFY_SOURCE themselves when optimizing, and a
+  # builder's CPPFLAGS may too; a second definition would be an error.
+  set(CMAKE_REQUIRED_FLAGS "-Werror -O2")
+  check_cxx_source_compiles("#ifdef _FORTIFY_SOURCE\n#error defined\n#endif\nint main() { return 0; }"
+                            SWAPDEMO_FORTIFY_UNDEFINED)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(SWAPDEMO_FORTIFY_UNDEFINED)
+    string(APPEND SWAPDEMO_HARDENING_CXXFLAGS " -D_FORTIFY_SOURCE=2")
+  endif()
+
+  # PIE, full RELRO (relocations read-only, every symbol bound at start-up)
+  # and a stack that cannot be executed.
+  foreach(flag -pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+    string(MAKE_C_IDENTIFIER "SWAPDEMO_LD${flag}" accepted)
+    check_linker_flag(CXX ${flag} ${accepted})
+    if(${accepted})
+      string(APPEND SWAPDEMO_HARDENING_LDFLAGS " ${flag}")
+    endif()
+  endforeach()
+  message(STATUS "swapdemo hardening:${SWAPDEMO_HARDENING_CXXFLAGS}${SWAPDEMO_HARDENING_LDFLAGS}")
+endif()
+# For make bench, which builds its C peer with the same hardening.
+set(SWAPDEMO_HARDENING_CXXFLAGS "${SWAPDEMO_HARDENING_CXXFLAGS}" CACHE INTERNAL "")
+set(SWAPDEMO_HARDENING_LDFLAGS "${SWAPDEMO_HARDENING_LDFLAGS}" CACHE INTERNAL "")
+
+# Normal variables over the cache's, which keeps the builder's flags alone.
+string(STRIP "${SWAPDEMO_WARNINGS}${SWAPDEMO_HARDENING_CXXFLAGS} ${CMAKE_CXX_FLAGS}" CMAKE_CXX_FLAGS)
+string(STRIP "${SWAPDEMO_HARDENING_LDFLAGS} ${CMAKE_EXE_LINKER_FLAGS}" CMAKE_EXE_LINKER_FLAGS)

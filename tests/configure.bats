@@ -1,0 +1,56 @@
+#!/usr/bin/env bats
+# How the sources configure for a builder: their flags, the hardening checks,
+# the choice of libf2c. Each test configures scratch builds of the sources.
+
+setup() {
+    : "${SOURCE_DIR:?set SOURCE_DIR to the sources}"
+    log=$BATS_TEST_TMPDIR/log
+}
+
+configure() { # BUILD-DIR ARGS...: the default preset, output in $log
+    local build=$1
+    shift
+    (cd "$SOURCE_DIR" && cmake --preset default -B "$build" "$@") >"$log" 2>&1 || { cat "$log"; return 1; }
+}
+
+compile_command() { # BUILD-DIR: how main.cpp is compiled
+    ninja -C "$1" -t commands swapdemo | grep -- ' -c .*src/main\.cpp'
+}
+
+@test "the builder's CPPFLAGS, CXXFLAGS and LDFLAGS are used, after the build's own" {
+    build=$BATS_TEST_TMPDIR/build
+    CPPFLAGS=-DSWAPDEMO_CPP CXXFLAGS=-DSWAPDEMO_PROBE LDFLAGS=-Wl,-z,nodump configure "$build"
+    [[ $(compile_command "$build") == *" -fstack-protector-strong "*" -DSWAPDEMO_CPP -DSWAPDEMO_PROBE "* ]]
+    [[ $(ninja -C "$build" -t commands swapdemo | tail -n 1) == *" -Wl,-z,now "*" -Wl,-z,nodump "* ]]
+    cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
+    readelf -d "$build/swapdemo" | grep -q 'FLAGS_1.* NODUMP'
+}
+
+@test "_FORTIFY_SOURCE is defined once: the build's where the builder defines none" {
+    for row in "|-D_FORTIFY_SOURCE=2" "-D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3"; do
+        build=$BATS_TEST_TMPDIR/build${row%%|*}
+        CPPFLAGS=${row%%|*} configure "$build"
+        [ "$(compile_command "$build" | grep -o -- '-D_FORTIFY_SOURCE=[0-9]*')" = "${row#*|}" ]
+    done
+}
+
+@test "libf2c: the archive where there is one, the shared library otherwise, ON without an archive an error" {
+    configure "$BATS_TEST_TMPDIR/build"
+    grep -q 'swapdemo links libf2c statically' "$log"
+    # A libf2c without libf2c.a: the system's prefixes hidden from the search,
+    # and a directory that holds the shared library alone put in their place.
+    cached() { sed -n "s/^$1:[A-Z]*=//p" "$BATS_TEST_TMPDIR/build/CMakeCache.txt"; }
+    mkdir "$BATS_TEST_TMPDIR/lib"
+    ln -s "$(cached F2C_SHARED_LIBRARY)" "$BATS_TEST_TMPDIR/lib/libf2c.so"
+    hidden=(-DCMAKE_IGNORE_PREFIX_PATH="/usr;/" -DCMAKE_LIBRARY_PATH="$BATS_TEST_TMPDIR/lib"
+        -DF2C_INCLUDE_DIR="$(cached F2C_INCLUDE_DIR)")
+    build=$BATS_TEST_TMPDIR/shared
+    configure "$build" "${hidden[@]}"
+    grep -q 'swapdemo links libf2c as a shared library' "$log"
+    cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
+    readelf -d "$build/swapdemo" | grep -q 'NEEDED.*\[libf2c\.so'
+    "$build/swapdemo" | cmp - "$BATS_TEST_DIRNAME/listing.txt"
+
+    ! configure "$BATS_TEST_TMPDIR/on" "${hidden[@]}" -DSWAPDEMO_STATIC_F2C=ON >/dev/null
+    grep -q 'SWAPDEMO_STATIC_F2C=ON, but there is no libf2c.a: install libf2c2-dev' "$log"
+}
