@@ -79,8 +79,8 @@ reproducible:
 dist:
 	$(Q)scripts/deps ci
 	scripts/dist
-distcheck: dist
-	$(Q)scripts/deps run test
+distcheck:
+	$(Q)scripts/deps run test ci
 	scripts/distcheck
 
 debian13:
