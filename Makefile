@@ -61,11 +61,13 @@ bench: tested
 	$(Q)scripts/deps ci
 	scripts/bench
 
-# build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked.
-package: tested
-	$(Q)scripts/deps ci
+# build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked. CPack
+# gives the .deb's own members the modes that the umask leaves.
+package:
+	$(Q)scripts/deps run test ci
+	$(Q)[ -f build/CMakeCache.txt ] || $(call configure,OFF)
 	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
-	$(BUILD) --target package
+	umask 022 && $(BUILD) --target package
 	lintian --fail-on error build/swapdemo_*.deb
 	DEB=$$(echo build/swapdemo_*.deb) bats tests/package.bats
 
