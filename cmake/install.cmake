@@ -16,7 +16,7 @@ else()
   else()
     file(STRINGS doc/changelog.in signature REGEX "^ -- ")
     list(GET signature 0 signature)
-    string(REGEX REPLACE ".*>  " "" date "${signature}")
+    string(REGEX MATCH "[A-Z][a-z][a-z], .*" date "${signature}")
     execute_process(COMMAND date -u -d "${date}" +%s
       OUTPUT_VARIABLE SWAPDEMO_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   endif()

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): SIGQUIT and SIGTRAP are POSIX's
 
 int xargc;
 char **xargv;

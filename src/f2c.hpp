@@ -4,14 +4,15 @@
 // <f2c.h> includes <inttypes.h>, which must not be read inside extern "C",
 // so <cinttypes> comes first. It also defines abs, min, max, dabs, dmin, dmax
 // and the bit_* helpers as function-like macros, which would break standard
-// headers included after it; they are dropped right away.
+// headers included after it; they are dropped right away. Its types and
+// declarations are this header's to give: its users include this one alone.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
 
 extern "C" {
-#include <f2c.h>
+#include <f2c.h> // IWYU pragma: export
 }
 
 #undef abs

@@ -2,6 +2,7 @@
 #include "f2c.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 

@@ -4,7 +4,9 @@
 // internal close, which LD_PRELOAD cannot replace, so a seccomp filter makes
 // the system call itself fail; it is inherited across the exec.
 #include <linux/audit.h>
+#include <linux/bpf_common.h>
 #include <linux/filter.h>
+#include <linux/prctl.h>
 #include <linux/seccomp.h>
 
 #include <cerrno>

@@ -4,11 +4,16 @@
 
 #include <cerrno>
 #include <cfenv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <ostream>
+#include <stdio.h> // NOLINT(modernize-deprecated-headers): fileno is POSIX's
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -37,9 +42,10 @@ std::string swap_capturing(real *c, real *d)
     swap_(c, d);
     check(std::fflush(stdout) == 0 && dup2(saved, STDOUT_FILENO) >= 0 && close(saved) == 0, "restore stdout");
     std::string text(256, '\0');
-    std::rewind(file);
+    check(std::fseek(file, 0, SEEK_SET) == 0, "fseek");
     text.resize(std::fread(text.data(), 1, text.size(), file));
-    check(std::fclose(file) == 0, "fclose");
+    const bool closed = std::fclose(file) == 0; // inside check(), cppcheck 2.17 takes it for a use after free
+    check(closed, "fclose");
     return text;
 }
 
