@@ -4,14 +4,15 @@ Q := $(if $(V),,@)
 QUIET := $(if $(V),,scripts/quiet build/configure.log)
 BUILD := cmake --build build $(if $(V),--verbose)
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
-# Configures build/ with the default preset, tests ON or OFF, unless it is so.
+# Configures build/ with the default preset and the tests ON or OFF, unless
+# it is already configured so.
 configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
 
-.PHONY: deps run test ci ci-local tested sanitize clang own-entry static lint format format-check \
+.PHONY: deps run test tested ci sanitize clang own-entry static lint format format-check \
 	bench package reproducible dist distcheck debian13 arm64 clean
 
 deps:
-	$(Q)scripts/deps run test ci debian13 arm64
+	$(Q)scripts/deps run test ci dist debian13 arm64
 
 # Builds the program alone, in a build/ configured any way.
 run:
@@ -23,6 +24,7 @@ run:
 test: tested
 	$(Q)ctest --preset default
 
+# build/ configured with the tests, and built.
 tested:
 	$(Q)scripts/deps run test
 	$(Q)$(call configure,ON)
@@ -73,16 +75,16 @@ package:
 
 # The same .deb from two clones at other paths, times, umasks and locales.
 reproducible:
-	$(Q)scripts/deps run test ci
+	$(Q)scripts/deps run test ci dist
 	scripts/reproducible
 
 # build/swapdemo-<version>.tar.gz from the committed tree, and a check that it
 # builds, passes its tests and installs on its own.
 dist:
-	$(Q)scripts/deps ci
+	$(Q)scripts/deps dist
 	scripts/dist
 distcheck:
-	$(Q)scripts/deps run test ci
+	$(Q)scripts/deps run test dist
 	scripts/distcheck
 
 debian13:
