@@ -57,9 +57,10 @@ void swap_(real *c, real *d);
 // the run errno no longer tells why.
 inline int stdout_error = 0;
 
-inline void note_stdout_error()
+// Called right after an operation on standard output, with whether it failed.
+inline void note_stdout_error(bool failed)
 {
-    if (stdout_error == 0 && std::ferror(stdout) != 0)
+    if (stdout_error == 0 && failed)
         stdout_error = errno != 0 ? errno : -1;
 }
 
@@ -74,5 +75,5 @@ inline void write_pair(cilist &record, real &first, real &second)
     do_fio(&one, reinterpret_cast<char *>(&first), sizeof first);
     do_fio(&one, reinterpret_cast<char *>(&second), sizeof second);
     e_wsfe();
-    note_stdout_error();
+    note_stdout_error(std::ferror(stdout) != 0);
 }

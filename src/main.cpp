@@ -23,12 +23,10 @@ char no_stop_text[] = "";
 void close_stdout()
 {
     errno = 0;
-    if (std::fflush(stdout) != 0)
-        note_stdout_error();
+    note_stdout_error(std::fflush(stdout) != 0);
     f_exit();
     errno = 0; // f_exit's seek on a pipe fails with ESPIPE, which is no write error
-    if (std::fclose(stdout) != 0 && stdout_error == 0)
-        stdout_error = errno != 0 ? errno : -1;
+    note_stdout_error(std::fclose(stdout) != 0);
     if (stdout_error == 0)
         return;
     if (stdout_error > 0)
