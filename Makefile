@@ -5,8 +5,9 @@ QUIET := $(if $(V),,scripts/quiet build/configure.log)
 BUILD := cmake --build build $(if $(V),--verbose)
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 # Configures build/ with the default preset and the tests ON or OFF, unless
-# it is already configured so.
+# it is already configured so; `configured` leaves any configured build/ be.
 configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
+configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: deps run test tested ci sanitize clang own-entry static lint format format-check \
 	bench package reproducible dist distcheck debian13 arm64 clean
@@ -17,7 +18,7 @@ deps:
 # Builds the program alone, in a build/ configured any way.
 run:
 	$(Q)scripts/deps run
-	$(Q)[ -f build/CMakeCache.txt ] || $(call configure,OFF)
+	$(Q)$(configured)
 	$(Q)$(BUILD) --target swapdemo -- $(if $(V),,--quiet)
 	$(Q)./build/swapdemo
 
@@ -67,7 +68,7 @@ bench: tested
 # gives the .deb's own members the modes that the umask leaves.
 package:
 	$(Q)scripts/deps run test ci
-	$(Q)[ -f build/CMakeCache.txt ] || $(call configure,OFF)
+	$(Q)$(configured)
 	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
 	umask 022 && $(BUILD) --target package
 	lintian --fail-on error build/swapdemo_*.deb

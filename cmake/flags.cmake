@@ -8,8 +8,6 @@ include(CheckLinkerFlag)
 set(SWAPDEMO_WARNINGS "-Wall -Wextra" CACHE STRING "Warning options for the compiler")
 option(SWAPDEMO_HARDENING "Harden the program as far as the toolchain and target allow" ON)
 
-unset(SWAPDEMO_HARDENING_CXXFLAGS CACHE)
-unset(SWAPDEMO_HARDENING_LDFLAGS CACHE)
 set(SWAPDEMO_HARDENING_CXXFLAGS "")
 set(SWAPDEMO_HARDENING_LDFLAGS "")
 if(SWAPDEMO_HARDENING)

@@ -21,10 +21,8 @@ else()
       OUTPUT_VARIABLE SWAPDEMO_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endif()
-set(saved "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} "${SWAPDEMO_SOURCE_DATE_EPOCH}") # string(TIMESTAMP) reads it
 string(TIMESTAMP SWAPDEMO_DATE "%Y-%m-%d" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${saved}")
 
 # Directories as 0755 whatever the umask; files get install()'s own 0644 and
 # 0755.
