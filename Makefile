@@ -9,7 +9,7 @@ SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
-.PHONY: deps run test tested ci sanitize clang own-entry static lint format format-check \
+.PHONY: deps run test tested ci sanitize clang shared static lint format format-check \
 	bench package reproducible dist distcheck debian13 arm64 clean
 
 deps:
@@ -33,7 +33,7 @@ tested:
 
 # Everything CI checks, in order; the first failure stops the run. debian13
 # and arm64 run the others on Debian 13 and for arm64.
-CI_LOCAL := test sanitize clang own-entry static lint format-check package reproducible bench distcheck
+CI_LOCAL := test sanitize clang shared static lint format-check package reproducible bench distcheck
 CI_STEPS := $(CI_LOCAL) debian13 arm64
 ci:
 	@for step in $(CI_STEPS); do \
@@ -42,7 +42,7 @@ ci:
 	done; \
 	echo "make ci: all steps passed"
 
-sanitize clang own-entry static:
+sanitize clang shared static:
 	$(Q)scripts/deps run test ci
 	cmake --preset $@
 	cmake --build --preset $@

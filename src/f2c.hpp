@@ -38,17 +38,22 @@ int e_wsfe();
 // STOP: with an empty text it prints nothing and exits with status 0.
 [[noreturn]] int s_stop(char *text, ftnlen length);
 
-// Start-up and exit, for a build that brings its own process entry.
+// Start-up and exit, which the program's process entry takes in hand.
 extern int xargc;
 extern char **xargv;
 void f_init();
 void f_exit();
+// Where libf2c ends a fatal error: the program defines it (entry.cpp).
 void sig_die(const char *message, int core);
 
 // This program's routines, under the names libf2c's conventions give them.
 int MAIN__();
 void swap_(real *c, real *d);
 }
+
+// libf2c's exit processing, run once, without harm to the files behind the
+// standard streams (entry.cpp).
+void close_units();
 
 // The reason the first record failed to reach standard output: an errno
 // value, -1 when the stream failed without saying why, 0 while all is well.
@@ -75,5 +80,5 @@ inline void write_pair(cilist &record, real &first, real &second)
     do_fio(&one, reinterpret_cast<char *>(&first), sizeof first);
     do_fio(&one, reinterpret_cast<char *>(&second), sizeof second);
     e_wsfe();
-    note_stdout_error(std::ferror(stdout) != 0);
+    note_stdout_error(ferror_unlocked(stdout) != 0); // one thread: the unlocked test, inlined
 }

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -14,25 +14,26 @@ cilist io_last = {0, 6, 0, format_10, 0};
 char no_stop_text[] = "";
 
 // libf2c's STOP ends the run with status 0 whether or not the records
-// reached standard output, and its exit handler leaves the stream open. So,
-// before it, flush and close standard output and check both, as a file
-// system may report an error only at the close; any failure becomes one line
-// with the first reason and status 1. libf2c's f_exit goes first: it seeks
-// on the stream, which must still be open, and it runs once only, so the call
-// registered for the exit then leaves the closed stream alone.
+// reached standard output. So, before it, flush and close standard output
+// and check both, as a file system may report an error only at the close;
+// any failure becomes one line with the first reason and status 1. The
+// descriptor is closed rather than the stream, which libf2c's exit
+// processing, run next, still takes as open.
 void close_stdout()
 {
     errno = 0;
     note_stdout_error(std::fflush(stdout) != 0);
-    f_exit();
-    errno = 0; // f_exit's seek on a pipe fails with ESPIPE, which is no write error
-    note_stdout_error(std::fclose(stdout) != 0);
+    errno = 0;
+    note_stdout_error(close(STDOUT_FILENO) != 0);
+    close_units();
     if (stdout_error == 0)
         return;
-    if (stdout_error > 0)
-        static_cast<void>(std::fprintf(stderr, "swapdemo: write error: %s\n", std::strerror(stdout_error)));
-    else
+    if (stdout_error > 0) {
+        errno = stdout_error;
+        std::perror("swapdemo: write error");
+    } else {
         static_cast<void>(std::fputs("swapdemo: write error\n", stderr));
+    }
     std::exit(EXIT_FAILURE);
 }
 

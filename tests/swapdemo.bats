@@ -51,12 +51,95 @@ open_pipe_without_reader() {
     expect_listing "$SWAPDEMO"
 }
 
-@test "on a terminal: the same four lines" {
+@test "on a terminal: the same four lines, and a log behind stderr kept" {
     # On a pseudo-terminal the lines end in CR LF, and stderr would show too.
+    echo earlier >"$BATS_TEST_TMPDIR/log"
     status=0
-    script -qec "$(printf %q "$SWAPDEMO")" /dev/null </dev/null >"$out" 2>"$err" || status=$?
+    script -qec "$(printf '%q 2>>%q' "$SWAPDEMO" "$BATS_TEST_TMPDIR/log")" /dev/null </dev/null >"$out" 2>"$err" ||
+        status=$?
     [ "$status" -eq 0 ] && [ ! -s "$err" ] || { echo "status $status: $(cat "$err")"; return 1; }
     tr -d '\r' <"$out" | cmp - "$BATS_TEST_DIRNAME/listing.txt" || { echo "terminal: $(cat -A "$out")"; return 1; }
+    [ "$(cat "$BATS_TEST_TMPDIR/log")" = earlier ]
+}
+
+@test "the files behind stdout and stderr: nothing cut, each offset right after what the run wrote" {
+    old=$(printf 'old line %03d\n' {1..100}) # 1300 bytes, the last newline dropped
+    listing=$(cat "$BATS_TEST_DIRNAME/listing.txt")
+    full="swapdemo: write error: No space left on device"
+    # A shell command line, where $S is the program and $f the file; then
+    # what the file holds afterwards, which had held $old.
+    rows=(
+        '"$S" >/dev/null 2>>"$f"' "$old"
+        '"$S" 2>>"$f" | cat >/dev/null' "$old"
+        '"$S" >>"$f" 2>>"$f"' "$old"$'\n'"$listing"
+        '"$S" >>"$f" 2>&1' "$old"$'\n'"$listing"
+        '"$S" >/dev/full 2>>"$f"' "$old"$'\n'"$full"
+        '"$S" 1<>"$f"' "$listing"$'\n'"${old:116}"
+        '{ "$S"; echo next; } 1<>"$f"' "$listing"$'\n'"next"$'\n'"${old:121}"
+        '"$S" >/dev/null 2<>"$f"' "$old"
+    )
+    if [ -z "${EMULATOR:-}" ]; then
+        # Another job appends to the log between the run's write and its end.
+        rows+=('strace -o /dev/null -e inject=write:delay_exit=400000 "$S" >>"$f" & sleep 0.2; echo other >>"$f"; wait'
+            "$old"$'\n'"$listing"$'\n'"other")
+    fi
+    for ((i = 0; i < ${#rows[@]}; i += 2)); do
+        printf '%s\n' "$old" >"$out"
+        S=$SWAPDEMO f=$out bash -c "${rows[i]}" 2>/dev/null || true
+        [ "$(cat "$out")" = "${rows[i + 1]}" ] ||
+            { echo "after ${rows[i]}:"; diff <(echo "${rows[i + 1]}") "$out"; return 1; }
+    done
+}
+
+@test "a signal at any system call of a run ends it by that signal: no line twice, the log kept" {
+    [ -z "${EMULATOR:-}" ] || skip "strace would trace $EMULATOR, not the program"
+    ulimit -c 0
+    # Each system call of a run, as NAME:N for the Nth call of that name, as
+    # strace counts them; but for the execve that starts the program and the
+    # exit_group that ends it. The runs below redirect as this one does.
+    log=$BATS_TEST_TMPDIR/log
+    strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
+    mapfile -t calls < <(awk -F '(' '/^[a-z0-9_]+\(/ && $1 !~ /^(execve|exit_group)$/ { print $1 ":" ++seen[$1] }' \
+        "$BATS_TEST_TMPDIR/trace")
+    [ ${#calls[@]} -gt 20 ]
+    for row in TERM:Killed INT:Interrupt QUIT:"Quit signal"; do
+        signal=${row%%:*} message=${row#*:}
+        number=$(kill -l "$signal")
+        for call in "${calls[@]}"; do
+            echo earlier >"$log"
+            status=0
+            { # the shell's own report of the death stays out of the test's output
+                timeout -s KILL 1 env --default-signal="$signal" \
+                    strace -o /dev/null -e inject="${call%:*}:signal=$signal:when=${call#*:}" "$SWAPDEMO" \
+                    >"$out" 2>>"$log" || status=$?
+            } 2>/dev/null
+            what="$signal at $call: status $status, stdout $(wc -c <"$out") bytes, log $(cat -A "$log")"
+            [ "$status" -eq $((128 + number)) ] || { echo "$what"; return 1; }
+            cmp -s "$out" <(head -c "$(wc -c <"$out")" "$BATS_TEST_DIRNAME/listing.txt") || { echo "$what"; return 1; }
+            case $(cat "$log") in earlier | earlier$'\n'"$message") ;; *) echo "$what"; return 1 ;; esac
+        done
+    done
+}
+
+@test "SIGTERM while the output waits on a full pipe ends the run at once" {
+    mkfifo "$BATS_TEST_TMPDIR/fifo"
+    exec 7<>"$BATS_TEST_TMPDIR/fifo" # a reader that never reads
+    dd if=/dev/zero of="$BATS_TEST_TMPDIR/fifo" bs=4096 count=1024 oflag=nonblock 2>/dev/null || true
+    "$SWAPDEMO" >"$BATS_TEST_TMPDIR/fifo" 2>"$err" &
+    pid=$!
+    for _ in $(seq 50); do grep -q pipe_write "/proc/$pid/wchan" 2>/dev/null && break; sleep 0.1; done
+    grep -q pipe_write "/proc/$pid/wchan"
+    kill -TERM "$pid"
+    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        echo "still running a second after SIGTERM"
+        return 1
+    fi
+    status=0
+    wait "$pid" || status=$?
+    exec 7<&-
+    [ "$status" -eq 143 ] && [ "$(cat "$err")" = Killed ] || { echo "status $status: $(cat "$err")"; return 1; }
 }
 
 @test "arguments change nothing" {
