@@ -49,5 +49,13 @@ set(SWAPDEMO_HARDENING_CXXFLAGS "${SWAPDEMO_HARDENING_CXXFLAGS}" CACHE INTERNAL 
 set(SWAPDEMO_HARDENING_LDFLAGS "${SWAPDEMO_HARDENING_LDFLAGS}" CACHE INTERNAL "")
 
 # Normal variables over the cache's, which keeps the builder's flags alone.
-string(STRIP "${SWAPDEMO_WARNINGS}${SWAPDEMO_HARDENING_CXXFLAGS} ${CMAKE_CXX_FLAGS}" CMAKE_CXX_FLAGS)
+# The build type's own flags (Release: -O2 -DNDEBUG), which CMake would put
+# after CMAKE_CXX_FLAGS, go before the builder's as well: a builder's -O0 or
+# -Os is then the last -O on the line.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+if(build_type)
+  set(type_flags " ${CMAKE_CXX_FLAGS_${build_type}}")
+  set(CMAKE_CXX_FLAGS_${build_type} "")
+endif()
+string(STRIP "${SWAPDEMO_WARNINGS}${SWAPDEMO_HARDENING_CXXFLAGS}${type_flags} ${CMAKE_CXX_FLAGS}" CMAKE_CXX_FLAGS)
 string(STRIP "${SWAPDEMO_HARDENING_LDFLAGS} ${CMAKE_EXE_LINKER_FLAGS}" CMAKE_EXE_LINKER_FLAGS)
