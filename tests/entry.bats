@@ -11,10 +11,17 @@ setup() {
     err=$BATS_TEST_TMPDIR/err
 }
 
+# Under an emulator, qemu-user's own line on stderr for a signal that ends
+# the program is left out.
+drop_emulator_lines() {
+    [ -z "${EMULATOR:-}" ] || sed -i '/^qemu: uncaught target signal /d' "$err"
+}
+
 # Status, stdout and stderr of one run, as one text.
 outcome() {
     local status=0
     "$@" >"$out" 2>"$err" || status=$?
+    drop_emulator_lines
     printf 'status %s\nstdout %s\nstderr %s\n' "$status" "$(cat "$out")" "$(cat "$err")"
 }
 
@@ -55,6 +62,7 @@ outcome() {
     printf '%s\n' "$old" >"$err"
     status=0
     "$OWN_ENTRY" io 1<>"$out" 2>>"$err" || status=$?
+    drop_emulator_lines
     [ "$status" -eq 134 ]
     [ "$(cat "$out")" = "$(printf '1 [io             ]\n%s' "${old:20}")" ]
     [ "$(cat "$err")" = "$(printf '%s\n%s' "$old" "$report")" ]

@@ -51,7 +51,15 @@ open_pipe_without_reader() {
     expect_listing "$SWAPDEMO"
 }
 
+# strace, for the tests that stop the program at a given system call.
+need_strace() {
+    [ -z "${EMULATOR:-}" ] || skip "strace would trace $EMULATOR, not the program"
+    strace -o /dev/null true 2>"$err" || skip "strace cannot trace here: $(head -n 1 "$err")"
+}
+
 @test "on a terminal: the same four lines, and a log behind stderr kept" {
+    script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
+        skip "no pseudo-terminal can be opened here: $(head -n 1 "$err")"
     # On a pseudo-terminal the lines end in CR LF, and stderr would show too.
     echo earlier >"$BATS_TEST_TMPDIR/log"
     status=0
@@ -78,11 +86,6 @@ open_pipe_without_reader() {
         '{ "$S"; echo next; } 1<>"$f"' "$listing"$'\n'"next"$'\n'"${old:121}"
         '"$S" >/dev/null 2<>"$f"' "$old"
     )
-    if [ -z "${EMULATOR:-}" ]; then
-        # Another job appends to the log between the run's write and its end.
-        rows+=('strace -o /dev/null -e inject=write:delay_exit=400000 "$S" >>"$f" & sleep 0.2; echo other >>"$f"; wait'
-            "$old"$'\n'"$listing"$'\n'"other")
-    fi
     for ((i = 0; i < ${#rows[@]}; i += 2)); do
         printf '%s\n' "$old" >"$out"
         S=$SWAPDEMO f=$out bash -c "${rows[i]}" 2>/dev/null || true
@@ -91,8 +94,19 @@ open_pipe_without_reader() {
     done
 }
 
+@test "a line that another job appends to the log while the run ends is kept" {
+    need_strace
+    echo earlier >"$out"
+    # The run's write takes 0.4 s to return; the other line comes meanwhile.
+    strace -o /dev/null -e inject=write:delay_exit=400000 "$SWAPDEMO" >>"$out" &
+    sleep 0.2
+    echo other >>"$out"
+    wait $!
+    [ "$(cat "$out")" = "$(printf 'earlier\n%s\nother' "$(cat "$BATS_TEST_DIRNAME/listing.txt")")" ] || { cat "$out"; return 1; }
+}
+
 @test "a signal at any system call of a run ends it by that signal: no line twice, the log kept" {
-    [ -z "${EMULATOR:-}" ] || skip "strace would trace $EMULATOR, not the program"
+    need_strace
     ulimit -c 0
     # Each system call of a run, as NAME:N for the Nth call of that name, as
     # strace counts them; but for the execve that starts the program and the
