@@ -9,18 +9,20 @@ SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
-.PHONY: deps run test tested ci sanitize clang shared static lint format format-check \
+.PHONY: all deps run test tested ci sanitize clang shared static lint format format-check \
 	bench package reproducible dist distcheck debian13 arm64 clean
 
-deps:
-	$(Q)scripts/deps run test ci dist debian13 arm64
-
 # Builds the program alone, in a build/ configured any way.
-run:
+all:
 	$(Q)scripts/deps run
 	$(Q)$(configured)
 	$(Q)$(BUILD) --target swapdemo -- $(if $(V),,--quiet)
+
+run: all
 	$(Q)./build/swapdemo
+
+deps:
+	$(Q)scripts/deps run test ci package dist debian13 arm64
 
 test: tested
 	$(Q)ctest --preset default
@@ -32,7 +34,7 @@ tested:
 	$(Q)$(BUILD)
 
 # Everything CI checks, in order; the first failure stops the run. debian13
-# and arm64 run the others on Debian 13 and for arm64.
+# runs the others and arm64 on Debian 13; arm64 cross-builds for arm64.
 CI_LOCAL := test sanitize clang shared static lint format-check package reproducible bench distcheck
 CI_STEPS := $(CI_LOCAL) debian13 arm64
 ci:
@@ -67,16 +69,16 @@ bench: tested
 # build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked. CPack
 # gives the .deb's own members the modes that the umask leaves.
 package:
-	$(Q)scripts/deps run test ci
+	$(Q)scripts/deps run package
 	$(Q)$(configured)
 	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
 	umask 022 && $(BUILD) --target package
 	lintian --fail-on error build/swapdemo_*.deb
-	DEB=$$(echo build/swapdemo_*.deb) bats tests/package.bats
+	DEB=$$(echo build/swapdemo_*.deb) BUILD_DIR=build bats tests/package.bats
 
 # The same .deb from two clones at other paths, times, umasks and locales.
 reproducible:
-	$(Q)scripts/deps run test ci dist
+	$(Q)scripts/deps run package dist
 	scripts/reproducible
 
 # build/swapdemo-<version>.tar.gz from the committed tree, and a check that it
@@ -90,7 +92,7 @@ distcheck:
 
 debian13:
 	$(Q)scripts/deps debian13
-	scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL)"
+	scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL) arm64"
 
 arm64:
 	$(Q)scripts/deps run test arm64

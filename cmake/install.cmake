@@ -24,10 +24,33 @@ endif()
 set(ENV{SOURCE_DATE_EPOCH} "${SWAPDEMO_SOURCE_DATE_EPOCH}") # string(TIMESTAMP) reads it
 string(TIMESTAMP SWAPDEMO_DATE "%Y-%m-%d" UTC)
 
-# Directories as 0755 whatever the umask; files get install()'s own 0644 and
-# 0755.
+# Directories as 0755 whatever the umask. file(INSTALL) creates a missing
+# directory with mkdir(), whose mode the umask cuts, so that
+# CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS alone gives 0700 under umask
+# 077: each directory missing on the way to a destination is made here first,
+# and set to 0755. Directories that exist already are left as they are.
+# Files get install()'s own 0644 and 0755.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(destinations ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+install(CODE "set(destinations \"${destinations}\")")
+install(CODE [[
+  foreach(dir IN LISTS destinations)
+    if(NOT IS_ABSOLUTE "${dir}")
+      set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+    endif()
+    set(path "$ENV{DESTDIR}${dir}")
+    set(missing "")
+    while(NOT IS_DIRECTORY "${path}")
+      list(PREPEND missing "${path}")
+      get_filename_component(path "${path}" DIRECTORY)
+    endwhile()
+    foreach(path IN LISTS missing)
+      file(MAKE_DIRECTORY "${path}")
+      file(CHMOD "${path}" PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    endforeach()
+  endforeach()
+]])
 
 configure_file(doc/swapdemo.1.in swapdemo.1 @ONLY)
 install(TARGETS swapdemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

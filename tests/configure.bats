@@ -26,6 +26,25 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     readelf -d "$build/swapdemo" | grep -q 'FLAGS_1.* NODUMP'
 }
 
+@test "the optimisation level: -O2, unless the builder's CXXFLAGS give one" {
+    for row in "|-O2" "-O0|-O0" "-g -Os|-Os" "-O3 -fno-plt|-O3"; do
+        build=$BATS_TEST_TMPDIR/build-${row%%|*}
+        CXXFLAGS=${row%%|*} configure "$build"
+        [ "$(compile_command "$build" | grep -o -- ' -O[0-9a-z]*' | tail -n 1)" = " ${row#*|}" ] ||
+            { echo "CXXFLAGS='${row%%|*}': $(compile_command "$build")"; return 1; }
+    done
+    [[ $(compile_command "$BATS_TEST_TMPDIR/build-") == *" -DNDEBUG "* ]]
+}
+
+@test "a version that the changelog's top entry does not carry is a configure error" {
+    sources=$BATS_TEST_TMPDIR/sources
+    mkdir "$sources"
+    (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
+    sed -i 's/^project(swapdemo VERSION [0-9.]*/project(swapdemo VERSION 99.0/' "$sources/CMakeLists.txt"
+    ! (cd "$sources" && cmake --preset default -B "$BATS_TEST_TMPDIR/build") >"$log" 2>&1
+    grep -q "project() says 99.0" "$log" || { cat "$log"; return 1; }
+}
+
 @test "_FORTIFY_SOURCE is defined once: the build's where the builder defines none" {
     for row in "|-D_FORTIFY_SOURCE=2" "-D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3"; do
         build=$BATS_TEST_TMPDIR/build${row%%|*}

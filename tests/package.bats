@@ -7,13 +7,28 @@ setup() {
     root=$BATS_TEST_TMPDIR/root
 }
 
-@test "the package holds the program, its compressed manual, copyright and changelog" {
+# Each member of a .deb's data as MODE PATH, with the directories' modes.
+modes() {
+    dpkg-deb -c "$1" | awk '{ print $1, $NF }'
+}
+
+@test "the package holds the program, its compressed manual and docs, copyright and changelog" {
     [ "$(cd "$root" && find . -type f | sort)" = "$(printf '%s\n' ./usr/bin/swapdemo \
-        ./usr/share/doc/swapdemo/README.md ./usr/share/doc/swapdemo/changelog.gz \
+        ./usr/share/doc/swapdemo/README.md.gz ./usr/share/doc/swapdemo/changelog.gz \
         ./usr/share/doc/swapdemo/copyright ./usr/share/man/man1/swapdemo.1.gz)" ]
-    grep -q '^License: Expat' "$root/usr/share/doc/swapdemo/copyright"
-    grep -q '^License: ATT' "$root/usr/share/doc/swapdemo/copyright"
     zcat "$root/usr/share/man/man1/swapdemo.1.gz" | grep -q '^\.SH EXIT STATUS'
+    zcat "$root/usr/share/doc/swapdemo/changelog.gz" | head -n 1 | grep -q "^swapdemo ($(dpkg-deb -f "$DEB" Version))"
+}
+
+@test "copyright: the binary's licences, libf2c's notice where libf2c is linked in" {
+    copyright=$root/usr/share/doc/swapdemo/copyright
+    if readelf -d "$root/usr/bin/swapdemo" | grep -q 'NEEDED.*\[libf2c'; then licences=Expat; else licences="Expat and ATT"; fi
+    # The Files: paragraph covering the binary, then a stand-alone paragraph for each licence it names.
+    [ "$(awk '/^Files: \*$/ { files = 1 } files && /^License:/ { print; exit }' "$copyright")" = "License: $licences" ]
+    for licence in ${licences// and / }; do
+        [ "$(grep -A1 -x "License: $licence" "$copyright" | sed -n 2p | cut -c1)" = " " ]
+    done
+    [ "$(grep -c '^Files:' "$copyright")" -eq 1 ]
 }
 
 @test "the packaged program is stripped, depends on the C library alone, and runs" {
@@ -21,4 +36,18 @@ setup() {
     dpkg-deb -f "$DEB" Depends | grep -Eqx 'libc6 \([^)]*\)'
     "$root/usr/bin/swapdemo" >"$BATS_TEST_TMPDIR/out"
     cmp "$BATS_TEST_TMPDIR/out" "$BATS_TEST_DIRNAME/listing.txt"
+}
+
+@test "a plain cpack under umask 077 with DEB_BUILD_OPTIONS=nostrip: 0755 directories, 0644 files, symbols kept" {
+    : "${BUILD_DIR:?set BUILD_DIR to the build that made the package}"
+    out=$BATS_TEST_TMPDIR/cpack
+    (umask 077 && cd "$BUILD_DIR" && DEB_BUILD_OPTIONS="parallel=2 nostrip" cpack -B "$out") >"$BATS_TEST_TMPDIR/log" 2>&1 ||
+        { cat "$BATS_TEST_TMPDIR/log"; return 1; }
+    deb=$(echo "$out"/swapdemo_*.deb)
+    modes "$deb" >"$BATS_TEST_TMPDIR/modes"
+    odd=$(grep -Ev '^(drwxr-xr-x .*/|-rw-r--r-- .*[^/]|-rwxr-xr-x \./usr/bin/swapdemo)$' "$BATS_TEST_TMPDIR/modes") || true
+    [ -z "$odd" ] || { echo "$odd"; return 1; }
+    [ "$(modes "$deb")" = "$(modes "$DEB")" ]
+    dpkg-deb -x "$deb" "$BATS_TEST_TMPDIR/unstripped"
+    readelf -S "$BATS_TEST_TMPDIR/unstripped/usr/bin/swapdemo" | grep -qw .symtab
 }
