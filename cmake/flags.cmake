@@ -29,7 +29,12 @@ if(SWAPDEMO_HARDENING)
   check_cxx_source_compiles("#ifdef _FORTIFY_SOURCE\n#error defined\n#endif\nint main() { return 0; }"
                             SWAPDEMO_FORTIFY_UNDEFINED)
   unset(CMAKE_REQUIRED_FLAGS)
-  if(SWAPDEMO_FORTIFY_UNDEFINED)
+  # It needs optimisation: not where the last -O on the line is -O0, as
+  # with DEB_BUILD_OPTIONS=noopt, or where there is none.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  string(REGEX MATCHALL "(^| )-O[^ ]*" levels " ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_CXX_FLAGS}")
+  list(POP_BACK levels level)
+  if(SWAPDEMO_FORTIFY_UNDEFINED AND level MATCHES "^ -O([1-9gsz]|fast)?$")
     string(APPEND SWAPDEMO_HARDENING_CXXFLAGS " -D_FORTIFY_SOURCE=2")
   endif()
 

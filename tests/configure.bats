@@ -45,11 +45,14 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     grep -q "project() says 99.0" "$log" || { cat "$log"; return 1; }
 }
 
-@test "_FORTIFY_SOURCE is defined once: the build's where the builder defines none" {
-    for row in "|-D_FORTIFY_SOURCE=2" "-D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3"; do
-        build=$BATS_TEST_TMPDIR/build${row%%|*}
-        CPPFLAGS=${row%%|*} configure "$build"
-        [ "$(compile_command "$build" | grep -o -- '-D_FORTIFY_SOURCE=[0-9]*')" = "${row#*|}" ]
+@test "_FORTIFY_SOURCE is defined once: the build's where the builder defines none and optimises" {
+    # CPPFLAGS|CXXFLAGS|the definitions on the compile line
+    for row in "||-D_FORTIFY_SOURCE=2" "-D_FORTIFY_SOURCE=3||-D_FORTIFY_SOURCE=3" "|-g -O0|" "|-Os|-D_FORTIFY_SOURCE=2"; do
+        IFS='|' read -r cppflags cxxflags want <<<"$row"
+        build=$BATS_TEST_TMPDIR/build$RANDOM
+        CPPFLAGS=$cppflags CXXFLAGS=$cxxflags configure "$build"
+        [ "$(compile_command "$build" | grep -o -- '-D_FORTIFY_SOURCE=[0-9]*')" = "$want" ] ||
+            { echo "$row: $(compile_command "$build")"; return 1; }
     done
 }
 
