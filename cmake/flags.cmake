@@ -6,6 +6,7 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
 set(SWAPDEMO_WARNINGS "-Wall -Wextra" CACHE STRING "Warning options for the compiler")
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 option(SWAPDEMO_HARDENING "Harden the program as far as the toolchain and target allow" ON)
 
 set(SWAPDEMO_HARDENING_CXXFLAGS "")
@@ -31,7 +32,6 @@ if(SWAPDEMO_HARDENING)
   unset(CMAKE_REQUIRED_FLAGS)
   # It needs optimisation: not where the last -O on the line is -O0, as
   # with DEB_BUILD_OPTIONS=noopt, or where there is none.
-  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
   string(REGEX MATCHALL "(^| )-O[^ ]*" levels " ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_CXX_FLAGS}")
   list(POP_BACK levels level)
   if(SWAPDEMO_FORTIFY_UNDEFINED AND level MATCHES "^ -O([1-9gsz]|fast)?$")
@@ -57,7 +57,6 @@ set(SWAPDEMO_HARDENING_LDFLAGS "${SWAPDEMO_HARDENING_LDFLAGS}" CACHE INTERNAL ""
 # The build type's own flags (Release: -O2 -DNDEBUG), which CMake would put
 # after CMAKE_CXX_FLAGS, go before the builder's as well: a builder's -O0 or
 # -Os is then the last -O on the line.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 if(build_type)
   set(type_flags " ${CMAKE_CXX_FLAGS_${build_type}}")
   set(CMAKE_CXX_FLAGS_${build_type} "")

@@ -37,8 +37,8 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
 endif()
 configure_file(doc/changelog.in changelog @ONLY)
 
-# Debian's layout differs from a plain install: compressed manual and
-# changelog, copyright in place of LICENSE. CPack's own install run sets
+# Debian's layout differs from a plain install: compressed manual,
+# changelog and README, copyright in place of LICENSE. CPack's own install run sets
 # SWAPDEMO_DEBIAN_LAYOUT, so cmake --install is left as it is.
 install(CODE "set(SWAPDEMO_PACKAGING_DIR \"${PROJECT_BINARY_DIR}\")\nset(SWAPDEMO_STRIP \"${CMAKE_STRIP}\")")
 install(SCRIPT cmake/debian-layout.cmake)

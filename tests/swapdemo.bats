@@ -97,9 +97,10 @@ need_strace() {
 @test "a line that another job appends to the log while the run ends is kept" {
     need_strace
     echo earlier >"$out"
-    # The run's write takes 0.4 s to return; the other line comes meanwhile.
+    # The run's write takes 0.4 s to return; the other line comes meanwhile,
+    # once the listing is in the file.
     strace -o /dev/null -e inject=write:delay_exit=400000 "$SWAPDEMO" >>"$out" &
-    sleep 0.2
+    for _ in $(seq 100); do [ "$(stat -c %s "$out")" -gt 8 ] && break; sleep 0.01; done
     echo other >>"$out"
     wait $!
     [ "$(cat "$out")" = "$(printf 'earlier\n%s\nother' "$(cat "$BATS_TEST_DIRNAME/listing.txt")")" ] || { cat "$out"; return 1; }
