@@ -6,7 +6,13 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
 set(SWAPDEMO_WARNINGS "-Wall -Wextra" CACHE STRING "Warning options for the compiler")
+# The build type's own flags (Release: -O2 -DNDEBUG), which CMake would put
+# after CMAKE_CXX_FLAGS, go before the builder's as well (at the end of this
+# file): a builder's -O0 or -Os is then the last -O on the line.
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+if(build_type)
+  set(type_flags " ${CMAKE_CXX_FLAGS_${build_type}}")
+endif()
 option(SWAPDEMO_HARDENING "Harden the program as far as the toolchain and target allow" ON)
 
 set(SWAPDEMO_HARDENING_CXXFLAGS "")
@@ -32,7 +38,7 @@ if(SWAPDEMO_HARDENING)
   unset(CMAKE_REQUIRED_FLAGS)
   # It needs optimisation: not where the last -O on the line is -O0, as
   # with DEB_BUILD_OPTIONS=noopt, or where there is none.
-  string(REGEX MATCHALL "(^| )-O[^ ]*" levels " ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_CXX_FLAGS}")
+  string(REGEX MATCHALL "(^| )-O[^ ]*" levels "${type_flags} ${CMAKE_CXX_FLAGS}")
   list(POP_BACK levels level)
   if(SWAPDEMO_FORTIFY_UNDEFINED AND level MATCHES "^ -O([1-9gsz]|fast)?$")
     string(APPEND SWAPDEMO_HARDENING_CXXFLAGS " -D_FORTIFY_SOURCE=2")
@@ -54,11 +60,7 @@ set(SWAPDEMO_HARDENING_CXXFLAGS "${SWAPDEMO_HARDENING_CXXFLAGS}" CACHE INTERNAL 
 set(SWAPDEMO_HARDENING_LDFLAGS "${SWAPDEMO_HARDENING_LDFLAGS}" CACHE INTERNAL "")
 
 # Normal variables over the cache's, which keeps the builder's flags alone.
-# The build type's own flags (Release: -O2 -DNDEBUG), which CMake would put
-# after CMAKE_CXX_FLAGS, go before the builder's as well: a builder's -O0 or
-# -Os is then the last -O on the line.
 if(build_type)
-  set(type_flags " ${CMAKE_CXX_FLAGS_${build_type}}")
   set(CMAKE_CXX_FLAGS_${build_type} "")
 endif()
 string(STRIP "${SWAPDEMO_WARNINGS}${SWAPDEMO_HARDENING_CXXFLAGS}${type_flags} ${CMAKE_CXX_FLAGS}" CMAKE_CXX_FLAGS)
