@@ -45,7 +45,7 @@ ci:
 	echo "make ci: all steps passed"
 
 sanitize clang shared static:
-	$(Q)scripts/deps run test ci
+	$(Q)scripts/deps run test $(if $(filter clang,$@),ci)
 	cmake --preset $@
 	cmake --build --preset $@
 	ctest --preset $@
