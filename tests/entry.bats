@@ -53,7 +53,7 @@ outcome() {
     done
 }
 
-@test "a fatal error of libf2c: its report, the files behind the streams kept, then abort" {
+@test "a fatal error of libf2c: its report, the output before it, the files behind the streams kept, then abort" {
     outcome "$LIBF2C_ENTRY" io >/dev/null
     report=$(cat "$err")
     [[ $report == *"error in format"* ]]

@@ -1,8 +1,9 @@
 // A main program for comparing process entries: shows the arguments as
 // libf2c's argument routines see them, then, if there is a first argument,
 // raises the signal of that number or, for `io`, makes libf2c end the run
-// with a fatal error of its own (a format it cannot read).
-#include "f2c.hpp"
+// with a fatal error of its own (a format it cannot read), the line above
+// still in stdout's buffer.
+#include "process.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -25,11 +26,11 @@ int MAIN__()
     char text[16] = {}; // getarg_ pads with blanks; the last byte stays NUL
     getarg_(&first, text, sizeof text - 1);
     std::printf("%d [%s]\n", static_cast<int>(iargc_()), text);
-    static_cast<void>(std::fflush(stdout)); // a signal's death would lose it
     if (std::strncmp(text, "io ", 3) == 0) {
         real x = 0;
         write_pair(io_bad, x, x);
     } else if (iargc_() >= 1) {
+        static_cast<void>(std::fflush(stdout)); // a signal's death would lose it
         static_cast<void>(std::raise(static_cast<int>(std::strtol(text, nullptr, 10))));
     }
     return 0;

@@ -136,25 +136,110 @@ need_strace() {
     done
 }
 
-@test "SIGTERM while the output waits on a full pipe ends the run at once" {
-    mkfifo "$BATS_TEST_TMPDIR/fifo"
-    exec 7<>"$BATS_TEST_TMPDIR/fifo" # a reader that never reads
-    dd if=/dev/zero of="$BATS_TEST_TMPDIR/fifo" bs=4096 count=1024 oflag=nonblock 2>/dev/null || true
-    "$SWAPDEMO" >"$BATS_TEST_TMPDIR/fifo" 2>"$err" &
+# Leaves $fifo a FIFO that is full, held open on fd 6 by a reader that never
+# reads: a write to it waits.
+make_full_fifo() {
+    fifo=$BATS_TEST_TMPDIR/full
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    exec 6<>"$fifo"
+    dd if=/dev/zero of="$fifo" bs=4096 count=1024 oflag=nonblock 2>/dev/null || true
+}
+
+# Starts the program in the background with stdout the full FIFO, stderr as
+# REDIRECTION says and SIGPIPE at its default, and waits until its write of
+# the listing waits there; $pid.
+park() { # REDIRECTION
+    eval 'env --default-signal=PIPE "$SWAPDEMO" >"$fifo" '"$1"' &'
     pid=$!
-    for _ in $(seq 50); do grep -q pipe_write "/proc/$pid/wchan" 2>/dev/null && break; sleep 0.1; done
-    grep -q pipe_write "/proc/$pid/wchan"
-    kill -TERM "$pid"
-    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 100); do grep -qs pipe_write "/proc/$pid/wchan" && return 0; sleep 0.02; done
+    echo "the run never waited on the full pipe"
+    return 1
+}
+
+# Waits at most a second for the parked run to end; $status, its status.
+ends_within_a_second() {
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"
-        echo "still running a second after SIGTERM"
+        wait "$pid" || true
+        echo "still running a second after the signal"
         return 1
     fi
     status=0
     wait "$pid" || status=$?
-    exec 7<&-
-    [ "$status" -eq 143 ] && [ "$(cat "$err")" = Killed ] || { echo "status $status: $(cat "$err")"; return 1; }
+}
+
+@test "SIGTERM while the listing waits on a full pipe ends the run by it within a second, whatever stderr is" {
+    make_full_fifo
+    open_pipe_without_reader
+    # stderr | what it receives
+    rows=(
+        '2>"$err"|Killed'
+        '2>&1|' # the same full pipe: no message, since it would wait
+        '2>&8|' # a pipe with no reader: no message, and no SIGPIPE
+        '2>&-|'
+    )
+    for row in "${rows[@]}"; do
+        : >"$err"
+        park "${row%|*}"
+        kill -TERM "$pid"
+        ends_within_a_second || { echo "stderr ${row%|*}"; return 1; }
+        [ "$status" -eq 143 ] && [ "$(cat "$err")" = "${row#*|}" ] ||
+            { echo "stderr ${row%|*}: status $status, message '$(cat "$err")'"; return 1; }
+    done
+}
+
+@test "a burst of SIGTERM while the listing waits: the run ends by it, with its message once" {
+    make_full_fifo
+    for run in $(seq 30); do
+        park '2>"$err"'
+        kill -TERM $(printf "$pid %.0s" {1..40}) 2>/dev/null || true # 40 signals from one kill
+        ends_within_a_second || return 1
+        [ "$status" -eq 143 ] && [ "$(cat "$err")" = Killed ] ||
+            { echo "run $run: status $status, stderr $(cat -A "$err")"; return 1; }
+    done
+}
+
+@test "a second fatal signal while the first one's handler runs adds no message" {
+    need_strace
+    # SIGINT at the listing's write, then SIGTERM as the handler raises SIGINT.
+    status=0
+    { timeout -s KILL 2 env --default-signal=INT,TERM strace -o /dev/null -e inject=write:signal=INT:when=1 \
+        -e inject=tgkill:signal=TERM:when=1 "$SWAPDEMO" >"$out" 2>"$err" || status=$?; } 2>/dev/null
+    [[ $status =~ ^(130|143)$ ]] && [ "$(cat "$err")" = Interrupt ] ||
+        { echo "status $status, stderr $(cat -A "$err")"; return 1; }
+}
+
+@test "stderr a full pipe, SIGTERM at the listing's write: the run ends by it" {
+    need_strace
+    make_full_fifo
+    status=0
+    { timeout -s KILL 2 env --default-signal=TERM \
+        strace -o /dev/null -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >"$out" 2>"$fifo" || status=$?; } 2>/dev/null
+    [ "$status" -eq 143 ] || { echo "status $status"; return 1; }
+}
+
+@test "the terminal of a background job under tostop: SIGTERM ends the job, its message shown" {
+    script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
+        skip "no pseudo-terminal can be opened here: $(head -n 1 "$err")"
+    make_full_fifo
+    # A shell with job control on the terminal runs the program in the
+    # background, where a write to the terminal would stop it.
+    job=$(printf 'set -m; stty tostop; %q >%q & sleep 0.3; kill -TERM $!; wait $!; echo "status $?"' "$SWAPDEMO" "$fifo")
+    timeout -s KILL 10 script -qec "$job" /dev/null </dev/null >"$out" 2>"$err" || true
+    [ "$(tr -d '\r' <"$out" | grep -v '^\[1\]')" = $'Killed\nstatus 143' ] || { cat -A "$out" "$err"; return 1; }
+}
+
+@test "the end of a run: stdout's one write and one close, and nothing else on descriptors 0-2" {
+    need_strace
+    strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$err"
+    # Every call on a standard descriptor from the write of the listing on
+    # (exit_group's argument is a status).
+    calls=$(awk '/^write\(1, / { written = 1 } written && /^[a-z0-9_]+\([012][,)]/ && !/^exit_group/ { sub(/\(.*/, ""); print }' \
+        "$BATS_TEST_TMPDIR/trace")
+    [ "$calls" = $'write\nclose' ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+    if grep -E '^(lseek|ftruncate|dup[23]?|fcntl)\([012][,)]' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
 }
 
 @test "arguments change nothing" {
