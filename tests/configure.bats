@@ -41,8 +41,9 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     mkdir "$sources"
     (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
     sed -i 's/^project(swapdemo VERSION [0-9.]*/project(swapdemo VERSION 99.0/' "$sources/CMakeLists.txt"
-    ! (cd "$sources" && cmake --preset default -B "$BATS_TEST_TMPDIR/build") >"$log" 2>&1
-    grep -q "project() says 99.0" "$log" || { cat "$log"; return 1; }
+    configure_sources() { cd "$sources" && cmake --preset default -B "$BATS_TEST_TMPDIR/build"; }
+    run ! configure_sources
+    [[ $output == *"project() says 99.0"* ]] || { echo "$output"; return 1; }
 }
 
 @test "_FORTIFY_SOURCE is defined once: the build's where the builder defines none and optimises" {
@@ -73,6 +74,6 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     readelf -d "$build/swapdemo" | grep -q 'NEEDED.*\[libf2c\.so'
     "$build/swapdemo" | cmp - "$BATS_TEST_DIRNAME/listing.txt"
 
-    ! configure "$BATS_TEST_TMPDIR/on" "${hidden[@]}" -DSWAPDEMO_STATIC_F2C=ON >/dev/null
+    run ! configure "$BATS_TEST_TMPDIR/on" "${hidden[@]}" -DSWAPDEMO_STATIC_F2C=ON
     grep -q 'SWAPDEMO_STATIC_F2C=ON, but there is no libf2c.a: install libf2c2-dev' "$log"
 }

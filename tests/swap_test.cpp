@@ -97,10 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"nan", std::numeric_limits<real>::quiet_NaN(), 0x00000000, "   nan", "  .000"}),
     [](const testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
 
+// A rounding mode for as long as it lives; the mode before comes back
+// however the test ends, a failed ASSERT included.
+class RoundingMode {
+  public:
+    explicit RoundingMode(int mode) : saved_(std::fegetround()), set_(std::fesetround(mode) == 0) {}
+    RoundingMode(const RoundingMode &) = delete;
+    RoundingMode &operator=(const RoundingMode &) = delete;
+    RoundingMode(RoundingMode &&) = delete;
+    RoundingMode &operator=(RoundingMode &&) = delete;
+    ~RoundingMode() { std::fesetround(saved_); }
+    [[nodiscard]] bool set() const { return set_; }
+
+  private:
+    int saved_;
+    bool set_;
+};
+
 TEST(Swap, TruncatesTowardZeroInEveryRoundingMode)
 {
     for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        ASSERT_EQ(std::fesetround(mode), 0);
+        const RoundingMode rounding(mode);
+        ASSERT_TRUE(rounding.set()) << "mode " << mode;
         for (const auto &[in, out] : {std::pair{5.6F, 5.0F}, {-5.6F, -5.0F}, {5.4F, 5.0F}, {-5.4F, -5.0F}}) {
             real c = in;
             real d = 2.34F;
@@ -109,7 +127,6 @@ TEST(Swap, TruncatesTowardZeroInEveryRoundingMode)
             EXPECT_EQ(bits(c), bits_2_34) << "mode " << mode;
         }
     }
-    std::fesetround(FE_TONEAREST);
 }
 
 TEST(Swap, SameVariableTwiceKeepsItsWholePart)
