@@ -9,7 +9,7 @@ SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
-.PHONY: all deps run test tested ci sanitize clang shared static lint format format-check \
+.PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
 	bench package reproducible dist distcheck debian13 arm64 clean
 
 # Builds the program alone, in a build/ configured any way.
@@ -24,11 +24,11 @@ run: all
 deps:
 	$(Q)scripts/deps run test ci package dist debian13 arm64
 
-test: tested
+test: build-tests
 	$(Q)ctest --preset default
 
 # build/ configured with the tests, and built.
-tested:
+build-tests:
 	$(Q)scripts/deps run test
 	$(Q)$(call configure,ON)
 	$(Q)$(BUILD)
@@ -50,7 +50,7 @@ sanitize clang shared static:
 	cmake --build --preset $@
 	ctest --preset $@
 
-lint: tested
+lint: build-tests
 	$(Q)scripts/deps ci
 	clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
 	cppcheck --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
@@ -62,21 +62,22 @@ format format-check:
 	clang-format $(if $(filter format,$@),-i,--dry-run --Werror) $(SOURCES)
 
 # Start-up cost of one run beside its peers and the floor (bench/).
-bench: tested
+bench: build-tests
 	$(Q)scripts/deps ci
 	scripts/bench
 
-# build/swapdemo_<version>_<arch>.deb, checked by lintian and unpacked. CPack
-# gives the .deb's own members the modes that the umask leaves.
+# build/swapdemo_<version>_<arch>.deb, then checked by lintian and unpacked
+# (tests/package.bats). CPack gives the .deb's own members the modes that the
+# umask leaves.
 package:
 	$(Q)scripts/deps run package
 	$(Q)$(configured)
 	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
 	umask 022 && $(BUILD) --target package
-	lintian --fail-on error build/swapdemo_*.deb
 	DEB=$$(echo build/swapdemo_*.deb) BUILD_DIR=build bats tests/package.bats
 
-# The same .deb from two clones at other paths, times, umasks and locales.
+# The same .deb from two clones at other paths, times, umasks and locales,
+# and from the release tarball.
 reproducible:
 	$(Q)scripts/deps run package dist
 	scripts/reproducible

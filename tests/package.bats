@@ -7,9 +7,20 @@ setup() {
     root=$BATS_TEST_TMPDIR/root
 }
 
+# lintian, any error fatal; but the unstripped binary that nostrip asks for.
+lint() { # DEB DEB_BUILD_OPTIONS
+    local expected=()
+    [[ " $2 " != *" nostrip "* ]] || expected=(--suppress-tags unstripped-binary-or-object)
+    lintian --fail-on error "${expected[@]}" "$1"
+}
+
 # Each member of a .deb's data as MODE PATH, with the directories' modes.
 modes() {
     dpkg-deb -c "$1" | awk '{ print $1, $NF }'
+}
+
+@test "lintian reports no error" {
+    lint "$DEB" "${DEB_BUILD_OPTIONS:-}"
 }
 
 @test "the package holds the program, its compressed manual and docs, copyright and changelog" {
@@ -31,14 +42,19 @@ modes() {
     [ "$(grep -c '^Files:' "$copyright")" -eq 1 ]
 }
 
-@test "the packaged program is stripped, depends on the C library alone, and runs" {
-    [ -z "$(readelf -S "$root/usr/bin/swapdemo" | grep -w .symtab)" ]
+@test "the packaged program is stripped (unless DEB_BUILD_OPTIONS says nostrip), depends on the C library alone, and runs" {
+    symbols=$(readelf -S "$root/usr/bin/swapdemo" | grep -cw .symtab) || true
+    if [[ " ${DEB_BUILD_OPTIONS:-} " == *" nostrip "* ]]; then
+        [ "$symbols" -eq 1 ] || { echo "nostrip, but the symbols are gone"; return 1; }
+    else
+        [ "$symbols" -eq 0 ] || { echo "not stripped"; return 1; }
+    fi
     dpkg-deb -f "$DEB" Depends | grep -Eqx 'libc6 \([^)]*\)'
     "$root/usr/bin/swapdemo" >"$BATS_TEST_TMPDIR/out"
     cmp "$BATS_TEST_TMPDIR/out" "$BATS_TEST_DIRNAME/listing.txt"
 }
 
-@test "a plain cpack under umask 077 with DEB_BUILD_OPTIONS=nostrip: 0755 directories, 0644 files, symbols kept" {
+@test "a plain cpack under umask 077 with DEB_BUILD_OPTIONS=nostrip: 0755 directories, 0644 files, symbols kept, and no lintian error but that one" {
     : "${BUILD_DIR:?set BUILD_DIR to the build that made the package}"
     out=$BATS_TEST_TMPDIR/cpack
     (umask 077 && cd "$BUILD_DIR" && DEB_BUILD_OPTIONS="parallel=2 nostrip" cpack -B "$out") >"$BATS_TEST_TMPDIR/log" 2>&1 ||
@@ -50,4 +66,5 @@ modes() {
     [ "$(modes "$deb")" = "$(modes "$DEB")" ]
     dpkg-deb -x "$deb" "$BATS_TEST_TMPDIR/unstripped"
     readelf -S "$BATS_TEST_TMPDIR/unstripped/usr/bin/swapdemo" | grep -qw .symtab
+    lint "$deb" "parallel=2 nostrip"
 }
