@@ -1,4 +1,5 @@
 // MAIN__: the main program, called once by the process entry.
+#include "f2c.hpp"
 #include "process.hpp"
 
 namespace {

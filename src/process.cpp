@@ -8,6 +8,8 @@
 // to close here, the program opening no unit of its own, so it never runs.
 #include "process.hpp"
 
+#include "f2c.hpp"
+
 #include <array>
 #include <cerrno>
 #include <csignal>

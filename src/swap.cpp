@@ -1,4 +1,5 @@
 // swap_: exchange two caller's variables through an integer temporary.
+#include "f2c.hpp"
 #include "process.hpp"
 
 #include <cmath>

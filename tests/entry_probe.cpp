@@ -3,6 +3,7 @@
 // raises the signal of that number or, for `io`, makes libf2c end the run
 // with a fatal error of its own (a format it cannot read), the line above
 // still in stdout's buffer.
+#include "f2c.hpp"
 #include "process.hpp"
 
 #include <csignal>
