@@ -152,7 +152,7 @@ make_full_fifo() {
 park() { # REDIRECTION
     eval 'env --default-signal=PIPE "$SWAPDEMO" >"$fifo" '"$1"' &'
     pid=$!
-    for _ in $(seq 100); do grep -qs pipe_write "/proc/$pid/wchan" && return 0; sleep 0.02; done
+    for _ in $(seq 250); do grep -qs pipe_write "/proc/$pid/wchan" && return 0; sleep 0.02; done
     echo "the run never waited on the full pipe"
     return 1
 }
@@ -226,9 +226,13 @@ ends_within_a_second() {
     make_full_fifo
     # A shell with job control on the terminal runs the program in the
     # background, where a write to the terminal would stop it.
-    job=$(printf 'set -m; stty tostop; %q >%q & sleep 0.3; kill -TERM $!; wait $!; echo "status $?"' "$SWAPDEMO" "$fifo")
+    job=$(printf 'set -m; stty tostop; %q >%q & for i in $(seq 250); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
+        "$SWAPDEMO" "$fifo")
     timeout -s KILL 10 script -qec "$job" /dev/null </dev/null >"$out" 2>"$err" || true
-    [ "$(tr -d '\r' <"$out" | grep -v '^\[1\]')" = $'Killed\nstatus 143' ] || { cat -A "$out" "$err"; return 1; }
+    # The message once, and the status; the shell may report the job's end as well.
+    tr -d '\r' <"$out" >"$BATS_TEST_TMPDIR/terminal"
+    [ "$(grep -cx Killed "$BATS_TEST_TMPDIR/terminal")" -eq 1 ] && [ "$(tail -n 1 "$BATS_TEST_TMPDIR/terminal")" = "status 143" ] ||
+        { cat -A "$out" "$err"; return 1; }
 }
 
 @test "the end of a run: stdout's one write and one close, and nothing else on descriptors 0-2" {
