@@ -27,7 +27,7 @@ deps:
 test: build-tests
 	$(Q)ctest --preset default
 
-# build/ configured with the tests, and built.
+# build/ configured with the tests, and built; no test runs.
 build-tests:
 	$(Q)scripts/deps run test
 	$(Q)$(call configure,ON)
