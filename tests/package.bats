@@ -7,10 +7,15 @@ setup() {
     root=$BATS_TEST_TMPDIR/root
 }
 
+# Whether DEB_BUILD_OPTIONS asks for nostrip.
+nostrip() { # DEB_BUILD_OPTIONS
+    [[ " $1 " == *" nostrip "* ]]
+}
+
 # lintian, any error fatal; but the unstripped binary that nostrip asks for.
 lint() { # DEB DEB_BUILD_OPTIONS
     local expected=()
-    [[ " $2 " != *" nostrip "* ]] || expected=(--suppress-tags unstripped-binary-or-object)
+    if nostrip "$2"; then expected=(--suppress-tags unstripped-binary-or-object); fi
     lintian --fail-on error "${expected[@]}" "$1"
 }
 
@@ -44,7 +49,7 @@ modes() {
 
 @test "the packaged program is stripped (unless DEB_BUILD_OPTIONS says nostrip), depends on the C library alone, and runs" {
     symbols=$(readelf -S "$root/usr/bin/swapdemo" | grep -cw .symtab) || true
-    if [[ " ${DEB_BUILD_OPTIONS:-} " == *" nostrip "* ]]; then
+    if nostrip "${DEB_BUILD_OPTIONS:-}"; then
         [ "$symbols" -eq 1 ] || { echo "nostrip, but the symbols are gone"; return 1; }
     else
         [ "$symbols" -eq 0 ] || { echo "not stripped"; return 1; }
