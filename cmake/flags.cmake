@@ -55,6 +55,29 @@ if(SWAPDEMO_HARDENING)
   endforeach()
   message(STATUS "swapdemo hardening:${SWAPDEMO_HARDENING_CXXFLAGS}${SWAPDEMO_HARDENING_LDFLAGS}")
 endif()
+
+# Start-up cost, which is most of a run's, not hardening. -fPIC: the C
+# library's stdout and stderr reached through the GOT, not copied into the
+# program at start-up (a position-independent program still). No look-ups at
+# start-up for the weak symbols of the toolchain's start files that nothing
+# defines (_ITM_*, __gmon_start__): a linker that ignores the option with a
+# warning (arm64's) does not count as taking it.
+set(CMAKE_REQUIRED_FLAGS -Werror)
+check_cxx_compiler_flag(-fPIC SWAPDEMO_CXX_fPIC)
+set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings)
+check_linker_flag(CXX -Wl,-z,nodynamic-undefined-weak SWAPDEMO_LD_nodynamic_undefined_weak)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+unset(CMAKE_REQUIRED_FLAGS)
+set(startup_cxxflags "")
+set(startup_ldflags "")
+if(SWAPDEMO_CXX_fPIC)
+  set(startup_cxxflags " -fPIC")
+endif()
+if(SWAPDEMO_LD_nodynamic_undefined_weak)
+  set(startup_ldflags " -Wl,-z,nodynamic-undefined-weak")
+endif()
+message(STATUS "swapdemo start-up:${startup_cxxflags}${startup_ldflags}")
+
 # For make bench, which builds its C peer with the same hardening.
 set(SWAPDEMO_HARDENING_CXXFLAGS "${SWAPDEMO_HARDENING_CXXFLAGS}" CACHE INTERNAL "")
 set(SWAPDEMO_HARDENING_LDFLAGS "${SWAPDEMO_HARDENING_LDFLAGS}" CACHE INTERNAL "")
@@ -63,5 +86,6 @@ set(SWAPDEMO_HARDENING_LDFLAGS "${SWAPDEMO_HARDENING_LDFLAGS}" CACHE INTERNAL ""
 if(build_type)
   set(CMAKE_CXX_FLAGS_${build_type} "")
 endif()
-string(STRIP "${SWAPDEMO_WARNINGS}${SWAPDEMO_HARDENING_CXXFLAGS}${type_flags} ${CMAKE_CXX_FLAGS}" CMAKE_CXX_FLAGS)
-string(STRIP "${SWAPDEMO_HARDENING_LDFLAGS} ${CMAKE_EXE_LINKER_FLAGS}" CMAKE_EXE_LINKER_FLAGS)
+string(STRIP "${SWAPDEMO_WARNINGS}${SWAPDEMO_HARDENING_CXXFLAGS}${startup_cxxflags}${type_flags} ${CMAKE_CXX_FLAGS}"
+  CMAKE_CXX_FLAGS)
+string(STRIP "${SWAPDEMO_HARDENING_LDFLAGS}${startup_ldflags} ${CMAKE_EXE_LINKER_FLAGS}" CMAKE_EXE_LINKER_FLAGS)

@@ -33,7 +33,7 @@ extern "C" {
 int s_wsfe(cilist *record);
 int do_fio(ftnint *count, char *item, ftnlen length);
 int e_wsfe();
-// STOP: with an empty text it prints nothing and exits with status 0.
+// STOP: with an empty text it prints nothing and calls exit(0).
 [[noreturn]] int s_stop(char *text, ftnlen length);
 
 // The start-up that libf2c's own main() would do: the arguments, for its

@@ -1,6 +1,6 @@
 // MAIN__: the main program, called once by the process entry.
 #include "f2c.hpp"
-#include "process.hpp"
+#include "output.hpp"
 
 namespace {
 
@@ -18,7 +18,5 @@ int MAIN__()
     write_pair(io_first, a, b);
     swap_(&a, &b);
     write_pair(io_last, a, b);
-    // STOP ends the run with status 0 whether or not the records were written.
-    close_stdout();
     s_stop(no_stop_text, 0);
 }

@@ -1,6 +1,6 @@
 // swap_: exchange two caller's variables through an integer temporary.
 #include "f2c.hpp"
-#include "process.hpp"
+#include "output.hpp"
 
 #include <cmath>
 #include <limits>

@@ -17,12 +17,13 @@ drop_emulator_lines() {
     [ -z "${EMULATOR:-}" ] || sed -i '/^qemu: uncaught target signal /d' "$err"
 }
 
-# Status, stdout and stderr of one run, as one text.
+# Status, stdout and stderr of one run, as one text; stderr as cat -A shows
+# it, so that each line's end counts.
 outcome() {
     local status=0
     "$@" >"$out" 2>"$err" || status=$?
     drop_emulator_lines
-    printf 'status %s\nstdout %s\nstderr %s\n' "$status" "$(cat "$out")" "$(cat "$err")"
+    printf 'status %s\nstdout %s\nstderr %s\n' "$status" "$(cat "$out")" "$(cat -A "$err")"
 }
 
 @test "arguments reach libf2c's argument routines" {
@@ -37,12 +38,12 @@ outcome() {
     for signal in INT QUIT TRAP ABRT FPE TERM; do
         number=$(kill -l "$signal")
         outcome env --default-signal="$signal" "$LIBF2C_ENTRY" "$number" >/dev/null
-        theirs=$(cat "$err")
+        theirs=$(cat -A "$err")
         [ "$(outcome env --default-signal="$signal" "$OWN_ENTRY" "$number")" = \
             "$(printf 'status %s\nstdout 1 [%-15s]\nstderr %s' $((128 + number)) "$number" "$theirs")" ] ||
             { echo "$signal: $(outcome "$OWN_ENTRY" "$number")"; return 1; }
     done
-    [ "$theirs" = Killed ]
+    [ "$theirs" = 'Killed$' ]
 }
 
 @test "a signal ignored at start-up stays ignored" {
@@ -53,17 +54,25 @@ outcome() {
     done
 }
 
+@test "libf2c's end of a run without a core: the message, the output before it, status 1" {
+    [ "$(outcome "$OWN_ENTRY" die)" = "$(outcome "$LIBF2C_ENTRY" die)" ]
+    [ "$(outcome "$OWN_ENTRY" die)" = $'status 1\nstdout 1 [die            ]\nstderr probe error$' ]
+}
+
 @test "a fatal error of libf2c: its report, the output before it, the files behind the streams kept, then abort" {
     outcome "$LIBF2C_ENTRY" io >/dev/null
-    report=$(cat "$err")
-    [[ $report == *"error in format"* ]]
+    cp "$err" "$BATS_TEST_TMPDIR/report"
+    grep -q "error in format" "$BATS_TEST_TMPDIR/report"
     old=$(printf 'old line %03d\n' {1..100})
-    printf '%s\n' "$old" >"$out"
-    printf '%s\n' "$old" >"$err"
-    status=0
-    "$OWN_ENTRY" io 1<>"$out" 2>>"$err" || status=$?
-    drop_emulator_lines
-    [ "$status" -eq 134 ]
-    [ "$(cat "$out")" = "$(printf '1 [io             ]\n%s' "${old:20}")" ]
-    [ "$(cat "$err")" = "$(printf '%s\n%s' "$old" "$report")" ]
+    # The death by SIGABRT holds even where the parent blocked it, as abort() gives.
+    for block in "" --block-signal=ABRT; do
+        printf '%s\n' "$old" >"$out"
+        printf '%s\n' "$old" >"$err"
+        status=0
+        env $block "$OWN_ENTRY" io 1<>"$out" 2>>"$err" || status=$?
+        drop_emulator_lines
+        [ "$status" -eq 134 ] || { echo "${block:-unblocked}: status $status"; return 1; }
+        [ "$(cat "$out")" = "$(printf '1 [io             ]\n%s' "${old:20}")" ]
+        cat <(printf '%s\n' "$old") "$BATS_TEST_TMPDIR/report" | cmp - "$err"
+    done
 }

@@ -24,8 +24,7 @@ expect_write_error() { # REASON COMMAND...
     "$@" 2>"$err" || status=$?
     # Its stdout is the caller's, so the findings go to stderr.
     [ "$status" -eq 1 ] || { echo "status $status" >&2; return 1; }
-    [ "$(cat "$err")" = "swapdemo: write error: $reason" ] || { echo "stderr: $(cat "$err")" >&2; return 1; }
-    [ "$(wc -l <"$err")" -eq 1 ]
+    printf 'swapdemo: write error: %s\n' "$reason" | cmp -s - "$err" || { echo "stderr: $(cat -A "$err")" >&2; return 1; }
 }
 
 # Each way to make the writes fail, with the command's stdout fully buffered
@@ -51,6 +50,12 @@ open_pipe_without_reader() {
     expect_listing "$SWAPDEMO"
 }
 
+# A pseudo-terminal, for the tests that run the program on one.
+need_pty() {
+    script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
+        skip "no pseudo-terminal can be opened here: $(head -n 1 "$err")"
+}
+
 # strace, for the tests that stop the program at a given system call.
 need_strace() {
     [ -z "${EMULATOR:-}" ] || skip "strace would trace $EMULATOR, not the program"
@@ -58,8 +63,7 @@ need_strace() {
 }
 
 @test "on a terminal: the same four lines, and a log behind stderr kept" {
-    script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
-        skip "no pseudo-terminal can be opened here: $(head -n 1 "$err")"
+    need_pty
     # On a pseudo-terminal the lines end in CR LF, and stderr would show too.
     echo earlier >"$BATS_TEST_TMPDIR/log"
     status=0
@@ -106,7 +110,7 @@ need_strace() {
     [ "$(cat "$out")" = "$(printf 'earlier\n%s\nother' "$(cat "$BATS_TEST_DIRNAME/listing.txt")")" ] || { cat "$out"; return 1; }
 }
 
-@test "a signal at any system call of a run ends it by that signal: no line twice, the log kept" {
+@test "a signal at any system call of a run ends it by that signal, its message there once the handlers are" {
     need_strace
     ulimit -c 0
     # Each system call of a run, as NAME:N for the Nth call of that name, as
@@ -116,11 +120,19 @@ need_strace() {
     strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
     mapfile -t calls < <(awk -F '(' '/^[a-z0-9_]+\(/ && $1 !~ /^(execve|exit_group)$/ { print $1 ":" ++seen[$1] }' \
         "$BATS_TEST_TMPDIR/trace")
-    [ ${#calls[@]} -gt 20 ]
+    # The start-up's handlers are in place from the call after its last
+    # rt_sigaction, before libf2c connects its units (its first ioctl).
+    caught=0 units=0
+    for i in "${!calls[@]}"; do
+        [[ ${calls[i]} != rt_sigaction:* ]] || caught=$((i + 1))
+        [[ $units -gt 0 || ${calls[i]} != ioctl:* ]] || units=$((i + 1))
+    done
+    [ "$caught" -gt 5 ] && [ "$caught" -lt "$units" ] || { echo "handlers installed late: ${calls[*]}"; return 1; }
     for row in TERM:Killed INT:Interrupt QUIT:"Quit signal"; do
         signal=${row%%:*} message=${row#*:}
         number=$(kill -l "$signal")
-        for call in "${calls[@]}"; do
+        for i in "${!calls[@]}"; do
+            call=${calls[i]}
             echo earlier >"$log"
             status=0
             { # the shell's own report of the death stays out of the test's output
@@ -131,7 +143,8 @@ need_strace() {
             what="$signal at $call: status $status, stdout $(wc -c <"$out") bytes, log $(cat -A "$log")"
             [ "$status" -eq $((128 + number)) ] || { echo "$what"; return 1; }
             cmp -s "$out" <(head -c "$(wc -c <"$out")" "$BATS_TEST_DIRNAME/listing.txt") || { echo "$what"; return 1; }
-            case $(cat "$log") in earlier | earlier$'\n'"$message") ;; *) echo "$what"; return 1 ;; esac
+            if cmp -s "$log" <(printf 'earlier\n%s\n' "$message"); then continue; fi
+            [ "$i" -lt "$caught" ] && cmp -s "$log" <(echo earlier) || { echo "$what"; return 1; }
         done
     done
 }
@@ -146,11 +159,13 @@ make_full_fifo() {
     dd if=/dev/zero of="$fifo" bs=4096 count=1024 oflag=nonblock 2>/dev/null || true
 }
 
-# Starts the program in the background with stdout the full FIFO, stderr as
-# REDIRECTION says and SIGPIPE at its default, and waits until its write of
-# the listing waits there; $pid.
-park() { # REDIRECTION
-    eval 'env --default-signal=PIPE "$SWAPDEMO" >"$fifo" '"$1"' &'
+# Starts COMMAND, a shell command line in which $S is the program, in the
+# background with stdout the full FIFO, SIGPIPE, SIGINT and SIGQUIT at their
+# defaults (a background job of a shell ignores the last two), and waits
+# until its write of the listing waits there; $pid.
+park() { # COMMAND
+    S=$SWAPDEMO
+    eval '{ env --default-signal=PIPE,INT,QUIT '"$1"' & } >"$fifo"'
     pid=$!
     for _ in $(seq 250); do grep -qs pipe_write "/proc/$pid/wchan" && return 0; sleep 0.02; done
     echo "the run never waited on the full pipe"
@@ -170,45 +185,88 @@ ends_within_a_second() {
     wait "$pid" || status=$?
 }
 
-@test "SIGTERM while the listing waits on a full pipe ends the run by it within a second, whatever stderr is" {
+@test "a fatal signal while the listing waits on a full pipe ends the run by it within a second, whatever stderr is" {
     make_full_fifo
     open_pipe_without_reader
-    # stderr | what it receives
+    ulimit -c 0
+    # How the program gets its stderr | whether the message reaches it there.
+    # A file at its size limit refuses it with EFBIG, not SIGXFSZ; a pipe with
+    # no reader with EPIPE, not SIGPIPE; the full ones would make it wait.
     rows=(
-        '2>"$err"|Killed'
-        '2>&1|' # the same full pipe: no message, since it would wait
-        '2>&8|' # a pipe with no reader: no message, and no SIGPIPE
-        '2>&-|'
+        '"$S" 2>"$err"|yes'
+        '"$S" 2>&1|no'
+        '"$S" 2>&8|no'
+        '"$S" 2>&-|no'
+        'prlimit --fsize=1024 "$S" 2>>"$err"|no'
+        '"$STDERR_AS" small-pipe "$err" "$S"|yes'
+        '"$STDERR_AS" full-pipe "$err" "$S"|no'
+        '"$STDERR_AS" socket "$err" "$S"|yes'
+        '"$STDERR_AS" full-socket "$err" "$S"|no'
+        '"$STDERR_AS" stalled-terminal "$err" "$S"|no'
     )
     for row in "${rows[@]}"; do
-        : >"$err"
-        park "${row%|*}"
-        kill -TERM "$pid"
-        ends_within_a_second || { echo "stderr ${row%|*}"; return 1; }
-        [ "$status" -eq 143 ] && [ "$(cat "$err")" = "${row#*|}" ] ||
-            { echo "stderr ${row%|*}: status $status, message '$(cat "$err")'"; return 1; }
+        for signal in TERM INT QUIT FPE ABRT TRAP; do
+            command=${row%|*}
+            rm -f "$err"
+            [[ $command != prlimit* ]] || head -c 1024 /dev/zero >"$err"
+            cp "$err" "$BATS_TEST_TMPDIR/before" 2>/dev/null || : >"$BATS_TEST_TMPDIR/before"
+            park "$command"
+            kill -"$signal" "$pid"
+            ends_within_a_second || { echo "$signal, $command"; return 1; }
+            # stderr_as writes what reached its end once the run has ended.
+            if [[ $command == *STDERR_AS* ]]; then
+                for _ in $(seq 20); do [ -e "$err" ] && break; sleep 0.05; done
+                [ -e "$err" ] || { echo "$signal, $command: stderr_as reported nothing"; return 1; }
+            fi
+            [ -e "$err" ] || : >"$err"
+            case $signal in
+            TERM) message=Killed ;; INT) message=Interrupt ;; QUIT) message="Quit signal" ;;
+            FPE) message="Floating Exception" ;; ABRT) message="IOT Trap" ;; TRAP) message="Trace trap" ;;
+            esac
+            if [ "${row#*|}" = yes ]; then
+                printf '%s\n' "$message" >"$BATS_TEST_TMPDIR/want"
+            else
+                cp "$BATS_TEST_TMPDIR/before" "$BATS_TEST_TMPDIR/want"
+            fi
+            [ "$status" -eq $((128 + $(kill -l "$signal"))) ] && cmp -s "$err" "$BATS_TEST_TMPDIR/want" ||
+                { echo "$signal, $command: status $status, stderr $(cat -A "$err" 2>&1 | head -c 200)"; return 1; }
+        done
     done
 }
 
 @test "a burst of SIGTERM while the listing waits: the run ends by it, with its message once" {
     make_full_fifo
     for run in $(seq 30); do
-        park '2>"$err"'
+        park '"$S" 2>"$err"'
         kill -TERM $(printf "$pid %.0s" {1..40}) 2>/dev/null || true # 40 signals from one kill
         ends_within_a_second || return 1
-        [ "$status" -eq 143 ] && [ "$(cat "$err")" = Killed ] ||
+        [ "$status" -eq 143 ] && cmp -s "$err" <(echo Killed) ||
             { echo "run $run: status $status, stderr $(cat -A "$err")"; return 1; }
     done
 }
 
-@test "a second fatal signal while the first one's handler runs adds no message" {
+@test "a second fatal signal at any system call of the first one's handler: the run ends by the first, its message once" {
     need_strace
-    # SIGINT at the listing's write, then SIGTERM as the handler raises SIGINT.
-    status=0
-    { timeout -s KILL 2 env --default-signal=INT,TERM strace -o /dev/null -e inject=write:signal=INT:when=1 \
-        -e inject=tgkill:signal=TERM:when=1 "$SWAPDEMO" >"$out" 2>"$err" || status=$?; } 2>/dev/null
-    [[ $status =~ ^(130|143)$ ]] && [ "$(cat "$err")" = Interrupt ] ||
-        { echo "status $status, stderr $(cat -A "$err")"; return 1; }
+    # SIGINT at the close of stdout, which calls nothing that the handler
+    # calls; then the handler's system calls, as NAME:N counted over the whole
+    # run, as strace counts them.
+    strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out"
+    first=close:$(grep -E '^close\(' "$BATS_TEST_TMPDIR/trace" | grep -nE '^close\(1\)' | cut -d: -f1)
+    env --default-signal=INT strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=INT:when=${first#*:}" \
+        "$SWAPDEMO" >"$out" 2>"$err" || true
+    mapfile -t calls < <(awk -F '(' '/^--- SIGINT/ { caught = 1 } /^[a-z0-9_]+\(/ { n = $1 ":" ++seen[$1]; if (caught) print n }' \
+        "$BATS_TEST_TMPDIR/trace")
+    [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+    for call in "${calls[@]}"; do
+        status=0
+        { timeout -s KILL 2 env --default-signal=INT,TERM strace -o "$BATS_TEST_TMPDIR/trace" \
+            -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=TERM:when=${call#*:}" \
+            "$SWAPDEMO" >"$out" 2>"$err" || status=$?; } 2>/dev/null
+        [ "$status" -eq 130 ] && cmp -s "$err" <(echo Interrupt) ||
+            { echo "SIGTERM at $call: status $status, stderr $(cat -A "$err")"; return 1; }
+        # stderr's flags, shared with its other writers, are not touched.
+        if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+    done
 }
 
 @test "stderr a full pipe, SIGTERM at the listing's write: the run ends by it" {
@@ -221,8 +279,7 @@ ends_within_a_second() {
 }
 
 @test "the terminal of a background job under tostop: SIGTERM ends the job, its message shown" {
-    script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
-        skip "no pseudo-terminal can be opened here: $(head -n 1 "$err")"
+    need_pty
     make_full_fifo
     # A shell with job control on the terminal runs the program in the
     # background, where a write to the terminal would stop it.
@@ -235,15 +292,17 @@ ends_within_a_second() {
         { cat -A "$out" "$err"; return 1; }
 }
 
-@test "the end of a run: stdout's one write and one close, and nothing else on descriptors 0-2" {
+@test "the end of a run, written or failing: stdout closed once, and no descriptor 0-2 duplicated or moved" {
     need_strace
-    strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$err"
-    # Every call on a standard descriptor from the write of the listing on
-    # (exit_group's argument is a status).
-    calls=$(awk '/^write\(1, / { written = 1 } written && /^[a-z0-9_]+\([012][,)]/ && !/^exit_group/ { sub(/\(.*/, ""); print }' \
-        "$BATS_TEST_TMPDIR/trace")
-    [ "$calls" = $'write\nclose' ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
-    if grep -E '^(lseek|ftruncate|dup[23]?|fcntl)\([012][,)]' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+    # How stdout is redirected | the calls on descriptors 0-2 from the write
+    # of the listing on (exit_group's argument is a status).
+    for row in ">$out|write close" ">/dev/full|write close write"; do
+        eval 'strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" '"${row%|*}"' 2>>"$err"' || true
+        calls=$(awk '/^write\(1, / { written = 1 } written && /^[a-z0-9_]+\([012][,)]/ && !/^exit_group/ { sub(/\(.*/, ""); print }' \
+            "$BATS_TEST_TMPDIR/trace" | paste -sd ' ')
+        [ "$calls" = "${row#*|}" ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+        if grep -E '^(lseek|ftruncate|dup[23]?|fcntl)\(|^(dup[23]?|fcntl)\(' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+    done
 }
 
 @test "arguments change nothing" {
@@ -275,11 +334,12 @@ ends_within_a_second() {
     done
 }
 
-@test "a failed close of standard output: status 1 and its reason, after the four lines" {
+@test "a failed close of standard output: status 1 and its reason, after the four lines; the first failure's, after a failed write" {
     : "${CLOSE_FAILS:?set CLOSE_FAILS to the launcher whose close of fd 1 fails}"
     [ -z "${EMULATOR:-}" ] || skip "qemu-user refuses to install a seccomp filter, which would bind qemu itself"
     expect_write_error "Input/output error" "$CLOSE_FAILS" "$SWAPDEMO" >"$out"
     cmp "$out" "$BATS_TEST_DIRNAME/listing.txt"
+    expect_write_error "No space left on device" "$CLOSE_FAILS" "$SWAPDEMO" >/dev/full
 }
 
 @test "a pipe whose reader has gone ends the run by SIGPIPE, as usual" {
