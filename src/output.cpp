@@ -56,7 +56,10 @@ void close_stdout()
         return;
     if (stdout_error > 0) {
         errno = stdout_error;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat" // %m, strerror(errno) in one call, is glibc's, not ISO C++'s
         static_cast<void>(std::fprintf(stderr, "swapdemo: write error: %m\n"));
+#pragma GCC diagnostic pop
     } else {
         static_cast<void>(std::fprintf(stderr, "swapdemo: write error\n"));
     }

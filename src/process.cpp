@@ -103,8 +103,7 @@ void catch_fatal_signals()
 // error are pushed out first.
 void sig_die(const char *message, int core)
 {
-    static_cast<void>(std::fputs(message, stderr));
-    static_cast<void>(std::putc('\n', stderr));
+    static_cast<void>(std::fprintf(stderr, "%s\n", message)); // one write, as libf2c's own
     if (core == 0)
         std::exit(EXIT_FAILURE);
     static_cast<void>(std::fflush(stdout));

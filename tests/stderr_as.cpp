@@ -1,19 +1,21 @@
 // stderr_as KIND OUT COMMAND [ARG...]: runs COMMAND, in this process, with
 // standard error one end of a pipe, a socket or a pseudo-terminal of KIND.
-// A child holds the other end, unread, until every holder of COMMAND's end
-// has closed it; it then writes what arrived there (past the filling that
+// A process of its own holds the other end, unread, until every holder of
+// COMMAND's end has closed it; it then writes what arrived there (past the filling that
 // KIND begins with) to OUT, whole, by a rename.
 //   small-pipe        a one-page pipe holding one byte: full to poll(2), yet
 //                     with room for a short write
 //   full-pipe         a pipe filled to capacity
 //   socket            a Unix stream socket, empty
 //   full-socket       a Unix stream socket that takes no more
-//   stalled-terminal  a pseudo-terminal whose output nobody reads, full
+//   terminal          a pseudo-terminal whose output nobody reads, empty
+//   stalled-terminal  the same, full
 // The filling goes through descriptions of its own, or per call: the flags
 // of COMMAND's standard error are its own.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,48 +59,64 @@ long fill(int fd, int flags)
     return total;
 }
 
-Ends make(std::string_view kind)
+Ends make_pipe(bool small)
+{
+    int pair[2];
+    if (pipe(pair) != 0)
+        fail("pipe");
+    Ends ends = {pair[0], pair[1], 0};
+    if (small) {
+        if (fcntl(ends.given, F_SETPIPE_SZ, 4096) < 0 || write(ends.given, "x", 1) != 1)
+            fail("small pipe");
+        ends.filling = 1;
+        return ends;
+    }
+    const int own = open(("/proc/self/fd/" + std::to_string(ends.given)).c_str(), O_WRONLY | O_NONBLOCK);
+    if (own < 0)
+        fail("open the pipe again");
+    ends.filling = fill(own, 0);
+    close(own);
+    return ends;
+}
+
+Ends make_socket(bool full)
+{
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
+        fail("socketpair");
+    Ends ends = {pair[0], pair[1], 0};
+    if (full)
+        ends.filling = fill(ends.given, MSG_DONTWAIT);
+    return ends;
+}
+
+Ends make_terminal(bool stalled)
 {
     Ends ends;
-    int pair[2];
-    if (kind == "small-pipe" || kind == "full-pipe") {
-        if (pipe(pair) != 0)
-            fail("pipe");
-        ends = {pair[0], pair[1], 0};
-        if (kind == "small-pipe") {
-            if (fcntl(ends.given, F_SETPIPE_SZ, 4096) < 0 || write(ends.given, "x", 1) != 1)
-                fail("small pipe");
-            ends.filling = 1;
-        } else {
-            const int own =
-                open(("/proc/self/fd/" + std::to_string(ends.given)).c_str(), O_WRONLY | O_NONBLOCK);
-            if (own < 0)
-                fail("open the pipe again");
-            ends.filling = fill(own, 0);
-            close(own);
-        }
-    } else if (kind == "socket" || kind == "full-socket") {
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
-            fail("socketpair");
-        ends = {pair[0], pair[1], 0};
-        if (kind == "full-socket")
-            ends.filling = fill(ends.given, MSG_DONTWAIT);
-    } else if (kind == "stalled-terminal") {
-        ends.kept = posix_openpt(O_RDWR | O_NOCTTY);
-        if (ends.kept < 0 || grantpt(ends.kept) != 0 || unlockpt(ends.kept) != 0)
-            fail("posix_openpt");
-        const char *name = ptsname(ends.kept);
-        ends.given = open(name, O_WRONLY | O_NOCTTY);
-        const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK);
-        if (ends.given < 0 || own < 0)
-            fail("open the terminal");
+    ends.kept = posix_openpt(O_RDWR | O_NOCTTY);
+    if (ends.kept < 0 || grantpt(ends.kept) != 0 || unlockpt(ends.kept) != 0)
+        fail("posix_openpt");
+    const char *name = ptsname(ends.kept);
+    ends.given = open(name, O_WRONLY | O_NOCTTY);
+    const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (ends.given < 0 || own < 0)
+        fail("open the terminal");
+    if (stalled)
         ends.filling = fill(own, 0);
-        close(own);
-    } else {
-        errno = EINVAL;
-        fail(std::string(kind).c_str());
-    }
+    close(own);
     return ends;
+}
+
+Ends make(std::string_view kind)
+{
+    if (kind == "small-pipe" || kind == "full-pipe")
+        return make_pipe(kind == "small-pipe");
+    if (kind == "socket" || kind == "full-socket")
+        return make_socket(kind == "full-socket");
+    if (kind == "terminal" || kind == "stalled-terminal")
+        return make_terminal(kind == "stalled-terminal");
+    errno = EINVAL;
+    fail(std::string(kind).c_str());
 }
 
 // What arrived at `fd` once its other end is closed everywhere, past the filling.
@@ -130,16 +148,21 @@ int main(int argc, char **argv)
         return 2;
     }
     const Ends ends = make(argv[1]);
+    // The reader is no child of COMMAND's, which might wait for it.
     const pid_t child = fork();
     if (child < 0)
         fail("fork");
     if (child == 0) {
+        if (fork() != 0)
+            _exit(0);
         // Nothing of COMMAND's but the end it reads.
         for (int fd = 0; fd < 1024; ++fd)
             if (fd != ends.kept && fd != STDERR_FILENO)
                 close(fd);
         report(ends.kept, ends.filling, argv[2]);
     }
+    if (waitpid(child, nullptr, 0) != child)
+        fail("waitpid");
     close(ends.kept);
     if (dup2(ends.given, STDERR_FILENO) < 0)
         fail("dup2");

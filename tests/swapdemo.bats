@@ -257,15 +257,21 @@ ends_within_a_second() {
     mapfile -t calls < <(awk -F '(' '/^--- SIGINT/ { caught = 1 } /^[a-z0-9_]+\(/ { n = $1 ":" ++seen[$1]; if (caught) print n }' \
         "$BATS_TEST_TMPDIR/trace")
     [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+    # stderr a file, and a terminal, whose write stops short at a pending
+    # signal: SIGTERM's handler returns, and the write starts again.
     for call in "${calls[@]}"; do
-        status=0
-        { timeout -s KILL 2 env --default-signal=INT,TERM strace -o "$BATS_TEST_TMPDIR/trace" \
-            -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=TERM:when=${call#*:}" \
-            "$SWAPDEMO" >"$out" 2>"$err" || status=$?; } 2>/dev/null
-        [ "$status" -eq 130 ] && cmp -s "$err" <(echo Interrupt) ||
-            { echo "SIGTERM at $call: status $status, stderr $(cat -A "$err")"; return 1; }
-        # stderr's flags, shared with its other writers, are not touched.
-        if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+        for row in '2>"$err"|Interrupt\n' '"$STDERR_AS" terminal "$err"|Interrupt\r\n'; do
+            rm -f "$err"
+            status=0
+            { eval 'timeout -s KILL 2 env --default-signal=INT,TERM '"${row%%|*}"' strace -o "$BATS_TEST_TMPDIR/trace" \
+                -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=TERM:when=${call#*:}" \
+                "$SWAPDEMO" >"$out"' || status=$?; } 2>/dev/null
+            for _ in $(seq 20); do [ -e "$err" ] && break; sleep 0.05; done
+            [ "$status" -eq 130 ] && cmp -s "$err" <(printf "${row#*|}") ||
+                { echo "SIGTERM at $call, ${row%%|*}: status $status, stderr $(cat -A "$err")"; return 1; }
+            # stderr's flags, shared with its other writers, are not touched.
+            if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+        done
     done
 }
 
