@@ -10,7 +10,7 @@ configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET)
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
-	bench package reproducible dist distcheck debian13 arm64 clean
+	bench package package-shared reproducible dist distcheck debian13 arm64 clean
 
 # Builds the program alone, in a build/ configured any way.
 all:
@@ -35,7 +35,7 @@ build-tests:
 
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and arm64 on Debian 13; arm64 cross-builds for arm64.
-CI_LOCAL := test sanitize clang shared static lint format-check package reproducible bench distcheck
+CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
 CI_STEPS := $(CI_LOCAL) debian13 arm64
 ci:
 	@for step in $(CI_STEPS); do \
@@ -66,15 +66,17 @@ bench: build-tests
 	$(Q)scripts/deps ci
 	scripts/bench
 
-# build/swapdemo_<version>_<arch>.deb, then checked by lintian and unpacked
-# (tests/package.bats). CPack gives the .deb's own members the modes that the
-# umask leaves.
+# build/swapdemo_<version>_<arch>.deb from build/ as configured, checked
+# (scripts/package); package-shared, the same with libf2c.so, in
+# build/package-shared.
 package:
 	$(Q)scripts/deps run package
 	$(Q)$(configured)
-	rm -f build/swapdemo_*.deb # so that the glob below names this build's alone
-	umask 022 && $(BUILD) --target package
-	DEB=$$(echo build/swapdemo_*.deb) BUILD_DIR=build bats tests/package.bats
+	scripts/package build
+package-shared:
+	$(Q)scripts/deps run package
+	$(Q)$(QUIET) cmake --preset default -B build/package-shared -DSWAPDEMO_STATIC_F2C=OFF
+	scripts/package build/package-shared
 
 # The same .deb from two clones at other paths, times, umasks and locales,
 # and from the release tarball.

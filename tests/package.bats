@@ -2,9 +2,12 @@
 # The Debian package as dpkg would unpack it.
 
 setup() {
-    : "${DEB:?set DEB to the .deb under test}"
+    : "${DEB:?set DEB to the .deb under test}" "${BUILD_DIR:?set BUILD_DIR to the build that made the package}"
     dpkg-deb -x "$DEB" "$BATS_TEST_TMPDIR/root"
     root=$BATS_TEST_TMPDIR/root
+    # How the build links libf2c, as configure resolved it: static or shared.
+    link=$(sed -n 's/^SWAPDEMO_F2C_LINK:INTERNAL=//p' "$BUILD_DIR/CMakeCache.txt")
+    [[ $link =~ ^(static|shared)$ ]] || { echo "no libf2c link in $BUILD_DIR/CMakeCache.txt"; return 1; }
 }
 
 # Whether DEB_BUILD_OPTIONS asks for nostrip.
@@ -36,31 +39,44 @@ modes() {
     zcat "$root/usr/share/doc/swapdemo/changelog.gz" | head -n 1 | grep -q "^swapdemo ($(dpkg-deb -f "$DEB" Version))"
 }
 
-@test "copyright: the binary's licences, libf2c's notice where libf2c is linked in" {
+@test "copyright: the binary's licences, and libf2c's notice where libf2c is linked in" {
     copyright=$root/usr/share/doc/swapdemo/copyright
-    if readelf -d "$root/usr/bin/swapdemo" | grep -q 'NEEDED.*\[libf2c'; then licences=Expat; else licences="Expat and ATT"; fi
+    # static: the binary holds libf2c's code, under its notice; shared: none of it.
+    # The number of License: lines counts the Files: paragraph's and one for each licence.
+    if [ "$link" = static ]; then licences="Expat and ATT" how="linked statically with libf2c" lines=3; else
+        licences=Expat how="linked with the shared library of libf2c" lines=2
+    fi
+    grep -q "^Comment: /usr/bin/swapdemo is $how" "$copyright" || { cat "$copyright"; return 1; }
     # The Files: paragraph covering the binary, then a stand-alone paragraph for each licence it names.
     [ "$(awk '/^Files: \*$/ { files = 1 } files && /^License:/ { print; exit }' "$copyright")" = "License: $licences" ]
-    for licence in ${licences// and / }; do
-        [ "$(grep -A1 -x "License: $licence" "$copyright" | sed -n 2p | cut -c1)" = " " ]
+    for licence in ${licences// and / }; do # a paragraph that begins with it, and its text
+        awk -v RS= -v first="License: $licence" 'index($0, first "\n ") == 1 { found = 1 } END { exit !found }' "$copyright" ||
+            { echo "no paragraph for $licence"; return 1; }
     done
     [ "$(grep -c '^Files:' "$copyright")" -eq 1 ]
+    [ "$(grep -c '^License:' "$copyright")" -eq "$lines" ]
 }
 
-@test "the packaged program is stripped (unless DEB_BUILD_OPTIONS says nostrip), depends on the C library alone, and runs" {
+@test "the packaged program is stripped (unless DEB_BUILD_OPTIONS says nostrip), depends on what it links, and runs" {
     symbols=$(readelf -S "$root/usr/bin/swapdemo" | grep -cw .symtab) || true
     if nostrip "${DEB_BUILD_OPTIONS:-}"; then
         [ "$symbols" -eq 1 ] || { echo "nostrip, but the symbols are gone"; return 1; }
     else
         [ "$symbols" -eq 0 ] || { echo "not stripped"; return 1; }
     fi
-    dpkg-deb -f "$DEB" Depends | grep -Eqx 'libc6 \([^)]*\)'
+    # Depends as dpkg-shlibdeps gives it: the C library alone, or libf2c2 beside it.
+    needed=$(readelf -d "$root/usr/bin/swapdemo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd ' ')
+    depends=$(dpkg-deb -f "$DEB" Depends)
+    if [ "$link" = static ]; then
+        [ "$needed" = libc.so.6 ] && [[ $depends =~ ^libc6\ \([^\)]*\)$ ]]
+    else
+        [ "$needed" = "libc.so.6 libf2c.so.2" ] && [[ $depends =~ ^libc6\ \([^\)]*\),\ libf2c2\ \([^\)]*\)$ ]]
+    fi || { echo "$link: needs $needed, depends on $depends"; return 1; }
     "$root/usr/bin/swapdemo" >"$BATS_TEST_TMPDIR/out"
     cmp "$BATS_TEST_TMPDIR/out" "$BATS_TEST_DIRNAME/listing.txt"
 }
 
 @test "a plain cpack under umask 077 with DEB_BUILD_OPTIONS=nostrip: 0755 directories, 0644 files, symbols kept, and no lintian error but that one" {
-    : "${BUILD_DIR:?set BUILD_DIR to the build that made the package}"
     out=$BATS_TEST_TMPDIR/cpack
     (umask 077 && cd "$BUILD_DIR" && DEB_BUILD_OPTIONS="parallel=2 nostrip" cpack -B "$out") >"$BATS_TEST_TMPDIR/log" 2>&1 ||
         { cat "$BATS_TEST_TMPDIR/log"; return 1; }
