@@ -1,8 +1,10 @@
 // stderr_as KIND OUT COMMAND [ARG...]: runs COMMAND, in this process, with
 // standard error one end of a pipe, a socket or a pseudo-terminal of KIND.
-// A process of its own holds the other end, unread, until every holder of
-// COMMAND's end has closed it; it then writes what arrived there (past the filling that
-// KIND begins with) to OUT, whole, by a rename.
+// A child holds the other end, unread, until every holder of COMMAND's end
+// has closed it; it then writes what arrived there (past the filling that
+// KIND begins with) to OUT, whole, by a rename. (It is COMMAND's child: a
+// COMMAND that waits for every child of its own, as strace does, goes
+// through a shell. A second fork would spare that.)
 //   small-pipe        a one-page pipe holding one byte: full to poll(2), yet
 //                     with room for a short write
 //   full-pipe         a pipe filled to capacity
@@ -15,7 +17,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,21 +149,16 @@ int main(int argc, char **argv)
         return 2;
     }
     const Ends ends = make(argv[1]);
-    // The reader is no child of COMMAND's, which might wait for it.
     const pid_t child = fork();
     if (child < 0)
         fail("fork");
     if (child == 0) {
-        if (fork() != 0)
-            _exit(0);
         // Nothing of COMMAND's but the end it reads.
         for (int fd = 0; fd < 1024; ++fd)
             if (fd != ends.kept && fd != STDERR_FILENO)
                 close(fd);
         report(ends.kept, ends.filling, argv[2]);
     }
-    if (waitpid(child, nullptr, 0) != child)
-        fail("waitpid");
     close(ends.kept);
     if (dup2(ends.given, STDERR_FILENO) < 0)
         fail("dup2");

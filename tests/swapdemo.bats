@@ -7,6 +7,11 @@ setup() {
     err=$BATS_TEST_TMPDIR/err
 }
 
+teardown() {
+    # A file system that a test mounted goes, and its server with it.
+    [ -z "${mnt:-}" ] || ! mountpoint -q "$mnt" || umount "$mnt"
+}
+
 # The command prints exactly the listing, nothing on stderr, and exits 0.
 expect_listing() {
     status=0
@@ -48,6 +53,14 @@ open_pipe_without_reader() {
 
 @test "prints the four lines, nothing on stderr, and exits 0" {
     expect_listing "$SWAPDEMO"
+}
+
+# The six fatal signals; under an emulator, those that leave no core:
+# qemu-user writes a line of its own to stderr as the program dies by one
+# that does, and waits there where the program would not.
+fatal_signals() {
+    echo TERM INT
+    [ -n "${EMULATOR:-}" ] || echo QUIT FPE ABRT TRAP
 }
 
 # A pseudo-terminal, for the tests that run the program on one.
@@ -205,7 +218,7 @@ ends_within_a_second() {
         '"$STDERR_AS" stalled-terminal "$err" "$S"|no'
     )
     for row in "${rows[@]}"; do
-        for signal in TERM INT QUIT FPE ABRT TRAP; do
+        for signal in $(fatal_signals); do
             command=${row%|*}
             rm -f "$err"
             [[ $command != prlimit* ]] || head -c 1024 /dev/zero >"$err"
@@ -234,6 +247,23 @@ ends_within_a_second() {
     done
 }
 
+@test "stderr a file on a mount that stalls: a fatal signal ends the run by it within a second" {
+    : "${STALLED_MOUNT:?set STALLED_MOUNT to the file system whose writes stall}"
+    mnt=$BATS_TEST_TMPDIR/mnt
+    mkdir "$mnt"
+    "$STALLED_MOUNT" "$mnt" >"$BATS_TEST_TMPDIR/mount" 2>&1 &
+    for _ in $(seq 100); do grep -qs mounted "$BATS_TEST_TMPDIR/mount" || ! kill -0 $! 2>/dev/null && break; sleep 0.02; done
+    grep -qs mounted "$BATS_TEST_TMPDIR/mount" || skip "no FUSE file system can be mounted here: $(head -n 1 "$BATS_TEST_TMPDIR/mount")"
+    make_full_fifo
+    ulimit -c 0
+    for signal in $(fatal_signals); do
+        park '"$S" 2>>"$mnt/log"'
+        kill -"$signal" "$pid"
+        ends_within_a_second || { echo "$signal"; return 1; }
+        [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || { echo "$signal: status $status"; return 1; }
+    done
+}
+
 @test "a burst of SIGTERM while the listing waits: the run ends by it, with its message once" {
     make_full_fifo
     for run in $(seq 30); do
@@ -258,17 +288,22 @@ ends_within_a_second() {
         "$BATS_TEST_TMPDIR/trace")
     [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
     # stderr a file, and a terminal, whose write stops short at a pending
-    # signal: SIGTERM's handler returns, and the write starts again.
+    # signal: SIGTERM's handler returns, and the write starts again. strace
+    # waits for every child, so stderr_as's reader goes to a shell.
     for call in "${calls[@]}"; do
-        for row in '2>"$err"|Interrupt\n' '"$STDERR_AS" terminal "$err"|Interrupt\r\n'; do
+        for kind in file terminal; do
             rm -f "$err"
+            prefix=() stderr=$err want='Interrupt\n'
+            if [ "$kind" = terminal ]; then
+                prefix=("$STDERR_AS" terminal "$err" sh -c '"$@"; exit $?' sh) stderr=/dev/null want='Interrupt\r\n'
+            fi
             status=0
-            { eval 'timeout -s KILL 2 env --default-signal=INT,TERM '"${row%%|*}"' strace -o "$BATS_TEST_TMPDIR/trace" \
+            { timeout -s KILL 2 env --default-signal=INT,TERM "${prefix[@]}" strace -o "$BATS_TEST_TMPDIR/trace" \
                 -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=TERM:when=${call#*:}" \
-                "$SWAPDEMO" >"$out"' || status=$?; } 2>/dev/null
+                "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
             for _ in $(seq 20); do [ -e "$err" ] && break; sleep 0.05; done
-            [ "$status" -eq 130 ] && cmp -s "$err" <(printf "${row#*|}") ||
-                { echo "SIGTERM at $call, ${row%%|*}: status $status, stderr $(cat -A "$err")"; return 1; }
+            [ "$status" -eq 130 ] && cmp -s "$err" <(printf "$want") ||
+                { echo "SIGTERM at $call, stderr a $kind: status $status, stderr $(cat -A "$err")"; return 1; }
             # stderr's flags, shared with its other writers, are not touched.
             if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
         done
