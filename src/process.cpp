@@ -37,6 +37,7 @@ constexpr std::array<FatalSignal, 6> fatal_signals{{{SIGFPE, "Floating Exception
                                                     {SIGINT, "Interrupt\n"},
                                                     {SIGTERM, "Killed\n"}}};
 
+// Without SA_RESTART, a system call that the signal interrupts fails with EINTR.
 void set_action(int number, void (*handler)(int), int flags = 0)
 {
     struct sigaction action = {}; // an empty mask
@@ -65,10 +66,11 @@ void say(std::string_view text)
     [[maybe_unused]] const auto written = write(STDERR_FILENO, text.data(), text.size());
 }
 
-// libf2c's message, then the run ends by the signal itself. The six are
-// held back meanwhile, so the first delivered is the one handled and the
-// one the run ends by: the others are dropped, and this one, raised again
-// with its default action, is taken as the handler returns.
+// libf2c's message, then the run ends by the signal itself: raised again
+// with its default action, and blocked until the handler returns, it is
+// taken then. The first fatal signal handled is the one: another that cuts
+// in returns at once, and the system call that it interrupted, the write
+// among them, starts again (SA_RESTART).
 extern "C" void die_by_signal(int number)
 {
     static volatile std::sig_atomic_t dying = 0;
