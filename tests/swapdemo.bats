@@ -9,7 +9,7 @@ setup() {
 
 teardown() {
     # A file system that a test mounted goes, and its server with it.
-    [ -z "${mnt:-}" ] || ! mountpoint -q "$mnt" || umount "$mnt"
+    [ -z "${mnt:-}" ] || ! mountpoint -q "$mnt" || umount -l "$mnt"
 }
 
 # The command prints exactly the listing, nothing on stderr, and exits 0.
