@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <stdio.h> // NOLINT(modernize-deprecated-headers): ferror_unlocked is POSIX's
 #include <unistd.h>
 
 namespace {

@@ -6,7 +6,6 @@
 // FUSE to the kernel itself, and needs /dev/fuse and the right to mount.
 #include <linux/fuse.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -17,12 +17,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): posix_openpt, grantpt, unlockpt and ptsname are POSIX's
 #include <string>
 #include <string_view>
 
