@@ -51,6 +51,75 @@ fuse_attr attributes(std::uint64_t node)
     return attr;
 }
 
+void lookup(const fuse_in_header &in, const char *name)
+{
+    if (in.nodeid != FUSE_ROOT_ID || std::strcmp(name, "log") != 0) {
+        reply(in.unique, ENOENT);
+        return;
+    }
+    fuse_entry_out out = {};
+    out.nodeid = 2;
+    out.attr = attributes(2);
+    reply(in.unique, 0, &out, sizeof out);
+}
+
+std::vector<std::uint64_t> stalled; // the writes that wait
+
+// An interrupted write fails with EINTR.
+void interrupt(const char *body)
+{
+    fuse_interrupt_in request;
+    std::memcpy(&request, body, sizeof request);
+    const auto write = std::find(stalled.begin(), stalled.end(), request.unique);
+    if (write != stalled.end()) {
+        reply(*write, EINTR);
+        stalled.erase(write);
+    }
+}
+
+void serve(const fuse_in_header &in, const char *body)
+{
+    switch (in.opcode) {
+    case FUSE_INIT: {
+        fuse_init_out out = {};
+        out.major = FUSE_KERNEL_VERSION;
+        out.minor = FUSE_KERNEL_MINOR_VERSION;
+        out.max_write = 4096;
+        reply(in.unique, 0, &out, sizeof out);
+        break;
+    }
+    case FUSE_LOOKUP:
+        lookup(in, body);
+        break;
+    case FUSE_GETATTR: {
+        fuse_attr_out out = {};
+        out.attr = attributes(in.nodeid);
+        reply(in.unique, 0, &out, sizeof out);
+        break;
+    }
+    case FUSE_OPEN: {
+        const fuse_open_out out = {};
+        reply(in.unique, 0, &out, sizeof out);
+        break;
+    }
+    case FUSE_WRITE:
+        stalled.push_back(in.unique);
+        break;
+    case FUSE_INTERRUPT:
+        interrupt(body);
+        break;
+    case FUSE_FLUSH:
+    case FUSE_RELEASE:
+        reply(in.unique, 0);
+        break;
+    case FUSE_FORGET:
+    case FUSE_BATCH_FORGET:
+        break; // no answer
+    default:
+        reply(in.unique, ENOSYS);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,7 +138,6 @@ int main(int argc, char **argv)
     static_cast<void>(std::fflush(stdout));
 
     std::vector<char> buffer(FUSE_MIN_READ_BUFFER + 65536);
-    std::vector<std::uint64_t> stalled; // the writes that wait
     for (;;) {
         const ssize_t n = read(device, buffer.data(), buffer.size());
         if (n < 0 && errno == ENODEV)
@@ -78,59 +146,6 @@ int main(int argc, char **argv)
             continue;
         fuse_in_header in;
         std::memcpy(&in, buffer.data(), sizeof in);
-        const char *body = buffer.data() + sizeof in;
-        switch (in.opcode) {
-        case FUSE_INIT: {
-            fuse_init_out out = {};
-            out.major = FUSE_KERNEL_VERSION;
-            out.minor = FUSE_KERNEL_MINOR_VERSION;
-            out.max_write = 4096;
-            reply(in.unique, 0, &out, sizeof out);
-            break;
-        }
-        case FUSE_LOOKUP:
-            if (in.nodeid == FUSE_ROOT_ID && std::strcmp(body, "log") == 0) {
-                fuse_entry_out out = {};
-                out.nodeid = 2;
-                out.attr = attributes(2);
-                reply(in.unique, 0, &out, sizeof out);
-            } else {
-                reply(in.unique, ENOENT);
-            }
-            break;
-        case FUSE_GETATTR: {
-            fuse_attr_out out = {};
-            out.attr = attributes(in.nodeid);
-            reply(in.unique, 0, &out, sizeof out);
-            break;
-        }
-        case FUSE_OPEN: {
-            const fuse_open_out out = {};
-            reply(in.unique, 0, &out, sizeof out);
-            break;
-        }
-        case FUSE_WRITE:
-            stalled.push_back(in.unique);
-            break;
-        case FUSE_INTERRUPT: {
-            fuse_interrupt_in interrupt;
-            std::memcpy(&interrupt, body, sizeof interrupt);
-            const auto write = std::find(stalled.begin(), stalled.end(), interrupt.unique);
-            if (write != stalled.end()) {
-                reply(*write, EINTR);
-                stalled.erase(write);
-            }
-            break;
-        }
-        case FUSE_FLUSH:
-        case FUSE_RELEASE:
-            reply(in.unique, 0);
-            break;
-        case FUSE_FORGET:
-        case FUSE_BATCH_FORGET:
-            break; // no answer
-        default:
-            reply(in.unique, ENOSYS);
-        }
+        serve(in, buffer.data() + sizeof in);
     }
 }
