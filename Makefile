@@ -50,10 +50,12 @@ sanitize clang shared static:
 	cmake --build --preset $@
 	ctest --preset $@
 
+# cppcheck analyses every branch where it can be asked to (2.11 and later).
 lint: build-tests
 	$(Q)scripts/deps ci
 	clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
-	cppcheck --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
+	cppcheck $$(cppcheck --help | grep -q -- --check-level && echo --check-level=exhaustive) \
+	    --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
 	    --library=googletest -I src --suppress=missingIncludeSystem --suppress='unusedFunction:tests/*' \
 	    -q src tests
 
