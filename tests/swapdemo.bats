@@ -55,6 +55,14 @@ open_pipe_without_reader() {
     expect_listing "$SWAPDEMO"
 }
 
+# libf2c's message for a fatal signal, as the program writes it.
+message_of() { # SIGNAL
+    case $1 in
+    TERM) echo Killed ;; INT) echo Interrupt ;; QUIT) echo "Quit signal" ;;
+    FPE) echo "Floating Exception" ;; ABRT) echo "IOT Trap" ;; TRAP) echo "Trace trap" ;;
+    esac
+}
+
 # The six fatal signals; under an emulator, those that leave no core:
 # qemu-user writes a line of its own to stderr as the program dies by one
 # that does, and waits there where the program would not.
@@ -141,8 +149,8 @@ need_strace() {
         [[ $units -gt 0 || ${calls[i]} != ioctl:* ]] || units=$((i + 1))
     done
     [ "$caught" -gt 5 ] && [ "$caught" -lt "$units" ] || { echo "handlers installed late: ${calls[*]}"; return 1; }
-    for row in TERM:Killed INT:Interrupt QUIT:"Quit signal"; do
-        signal=${row%%:*} message=${row#*:}
+    for signal in TERM INT QUIT; do
+        message=$(message_of "$signal")
         number=$(kill -l "$signal")
         for i in "${!calls[@]}"; do
             call=${calls[i]}
@@ -232,12 +240,8 @@ ends_within_a_second() {
                 [ -e "$err" ] || { echo "$signal, $command: stderr_as reported nothing"; return 1; }
             fi
             [ -e "$err" ] || : >"$err"
-            case $signal in
-            TERM) message=Killed ;; INT) message=Interrupt ;; QUIT) message="Quit signal" ;;
-            FPE) message="Floating Exception" ;; ABRT) message="IOT Trap" ;; TRAP) message="Trace trap" ;;
-            esac
             if [ "${row#*|}" = yes ]; then
-                printf '%s\n' "$message" >"$BATS_TEST_TMPDIR/want"
+                message_of "$signal" >"$BATS_TEST_TMPDIR/want"
             else
                 cp "$BATS_TEST_TMPDIR/before" "$BATS_TEST_TMPDIR/want"
             fi
