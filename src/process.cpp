@@ -11,11 +11,10 @@
 #include "output.hpp"
 
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction, sigaddset and SIGQUIT, SIGTRAP are POSIX's
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction and SIGQUIT, SIGTRAP are POSIX's
 #include <string_view>
 #include <sys/time.h>
 #include <unistd.h>
