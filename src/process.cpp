@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction and SIGQUIT, SIGTRAP are POSIX's
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction, sigaddset and SIGQUIT, SIGTRAP are POSIX's
 #include <string_view>
 #include <sys/time.h>
 #include <unistd.h>
@@ -36,12 +36,12 @@ constexpr std::array<FatalSignal, 6> fatal_signals{{{SIGFPE, "Floating Exception
                                                     {SIGINT, "Interrupt\n"},
                                                     {SIGTERM, "Killed\n"}}};
 
-// Without SA_RESTART, a system call that the signal interrupts fails with EINTR.
-void set_action(int number, void (*handler)(int), int flags = 0)
+// An action with an empty mask and no flags: a system call that the signal
+// interrupts fails with EINTR.
+void set_action(int number, void (*handler)(int))
 {
-    struct sigaction action = {}; // an empty mask
+    struct sigaction action = {};
     action.sa_handler = handler;
-    action.sa_flags = flags;
     static_cast<void>(sigaction(number, &action, nullptr));
 }
 
@@ -49,27 +49,30 @@ extern "C" void interrupt_write(int /*number*/) {}
 
 // Writes `text` on standard error, within 0.2 s: if standard error takes it
 // without waiting, at once; if the write would wait (a full pipe, a stopped
-// terminal, a file on a mount that stalls), a timer cuts it short. The write
-// raises no signal of its own: a pipe with no reader refuses it (EPIPE), the
-// terminal of a background job under tostop takes it, a file at its size
-// limit refuses it (EFBIG). Standard error's flags are left alone: they are
-// shared with its other writers.
+// terminal, a file on a mount that stalls), a timer cuts it short. The timer
+// fires every 0.2 s until the run ends, since an expiry can be spent outside
+// the write: during a delay before it, or as a stop and continue restart it
+// with no handler. The write raises no signal of its own: a pipe with no
+// reader refuses it (EPIPE), the terminal of a background job under tostop
+// takes it, a file at its size limit refuses it (EFBIG). Standard error's
+// flags are left alone: they are shared with its other writers.
 void say(std::string_view text)
 {
     set_action(SIGPIPE, SIG_IGN);
     set_action(SIGTTOU, SIG_IGN);
     set_action(SIGXFSZ, SIG_IGN);
     set_action(SIGALRM, interrupt_write);
-    const itimerval limit = {{0, 0}, {0, 200'000}};
-    static_cast<void>(setitimer(ITIMER_REAL, &limit, nullptr));
+    const itimerval every = {{0, 200'000}, {0, 200'000}};
+    static_cast<void>(setitimer(ITIMER_REAL, &every, nullptr));
     [[maybe_unused]] const auto written = write(STDERR_FILENO, text.data(), text.size());
 }
 
 // libf2c's message, then the run ends by the signal itself: raised again
 // with its default action, and blocked until the handler returns, it is
-// taken then. The first fatal signal handled is the one: another that cuts
-// in returns at once, and the system call that it interrupted, the write
-// among them, starts again (SA_RESTART).
+// taken then. The other five are blocked meanwhile too, so that none can
+// cut in; one that came is taken as the handler returns, and may come first
+// (by number): its handler returns at once, the first one's being the
+// signal that ends the run.
 extern "C" void die_by_signal(int number)
 {
     static volatile std::sig_atomic_t dying = 0;
@@ -84,13 +87,18 @@ extern "C" void die_by_signal(int number)
 }
 
 // The six signals that libf2c catches, each but one that was ignored at
-// start-up: a parent's choice to ignore one stands.
+// start-up: a parent's choice to ignore one stands. While the handler runs,
+// all six are blocked.
 void catch_fatal_signals()
 {
+    struct sigaction action = {};
+    action.sa_handler = die_by_signal;
+    for (const FatalSignal &signal : fatal_signals)
+        static_cast<void>(sigaddset(&action.sa_mask, signal.number));
     struct sigaction old; // NOLINT(cppcoreguidelines-pro-type-member-init): sigaction() fills it
     for (const FatalSignal &signal : fatal_signals)
         if (sigaction(signal.number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
-            set_action(signal.number, die_by_signal, SA_RESTART);
+            static_cast<void>(sigaction(signal.number, &action, nullptr));
 }
 
 } // namespace

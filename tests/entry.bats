@@ -6,7 +6,7 @@
 
 setup() {
     : "${LIBF2C_ENTRY:?}" "${OWN_ENTRY:?}"
-    ulimit -c 0 # the fatal signals may leave a core; none is wanted here
+    ulimit -S -c 0 # no core from the fatal signals but where a test asks for one
     out=$BATS_TEST_TMPDIR/out
     err=$BATS_TEST_TMPDIR/err
 }
@@ -46,11 +46,28 @@ outcome() {
     [ "$theirs" = 'Killed$' ]
 }
 
-@test "a signal ignored at start-up stays ignored" {
+@test "a signal ignored or blocked at start-up stays so: raised, it changes nothing" {
     for signal in INT QUIT TRAP ABRT FPE TERM; do
-        [ "$(outcome env --ignore-signal="$signal" "$OWN_ENTRY" "$(kill -l "$signal")")" = \
-            "$(printf 'status 0\nstdout 1 [%-15s]\nstderr ' "$(kill -l "$signal")")" ] ||
-            { echo "$signal: $(outcome env --ignore-signal="$signal" "$OWN_ENTRY" "$(kill -l "$signal")")"; return 1; }
+        for state in ignore block; do
+            number=$(kill -l "$signal")
+            got=$(outcome env --"$state"-signal="$signal" "$OWN_ENTRY" "$number")
+            [ "$got" = "$(printf 'status 0\nstdout 1 [%-15s]\nstderr ' "$number")" ] || { echo "$state $signal: $got"; return 1; }
+        done
+    done
+}
+
+@test "a fatal signal whose default leaves a core leaves one" {
+    [ -z "${EMULATOR:-}" ] || skip "qemu-user writes the core of the program that it runs itself"
+    cd "$BATS_TEST_TMPDIR"
+    ulimit -S -c "$(ulimit -H -c)"
+    [ "$(ulimit -c)" != 0 ] || skip "core files are limited to 0 bytes here"
+    # Whether the command dies with a core: the flag 128 of its wait status.
+    cored() { perl -e 'system @ARGV; exit($? & 128 ? 0 : 1)' -- "$@" >/dev/null 2>&1; }
+    cored sh -c 'kill -QUIT $$' || skip "this machine writes no core (core_pattern $(cat /proc/sys/kernel/core_pattern))"
+    for row in QUIT:yes ABRT:yes FPE:yes TRAP:yes TERM:no INT:no; do
+        signal=${row%:*} want=${row#*:} got=no
+        ! cored env --default-signal="$signal" "$OWN_ENTRY" "$(kill -l "$signal")" || got=yes
+        [ "$got" = "$want" ] || { echo "SIG$signal: core $got"; return 1; }
     done
 }
 

@@ -12,6 +12,8 @@
 //   full-socket       a Unix stream socket that takes no more
 //   terminal          a pseudo-terminal whose output nobody reads, empty
 //   stalled-terminal  the same, full
+//   hung-up-terminal  a pseudo-terminal whose other side has closed: no
+//                     child, and nothing written to OUT
 // The filling goes through descriptions of its own, or per call: the flags
 // of COMMAND's standard error are its own.
 #include <fcntl.h>
@@ -93,7 +95,7 @@ Ends make_socket(bool full)
     return ends;
 }
 
-Ends make_terminal(bool stalled)
+Ends make_terminal(std::string_view kind)
 {
     Ends ends;
     ends.kept = posix_openpt(O_RDWR | O_NOCTTY);
@@ -104,9 +106,13 @@ Ends make_terminal(bool stalled)
     const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK);
     if (ends.given < 0 || own < 0)
         fail("open the terminal");
-    if (stalled)
+    if (kind == "stalled-terminal")
         ends.filling = fill(own, 0);
     close(own);
+    if (kind == "hung-up-terminal") {
+        close(ends.kept);
+        ends.kept = -1;
+    }
     return ends;
 }
 
@@ -116,8 +122,8 @@ Ends make(std::string_view kind)
         return make_pipe(kind == "small-pipe");
     if (kind == "socket" || kind == "full-socket")
         return make_socket(kind == "full-socket");
-    if (kind == "terminal" || kind == "stalled-terminal")
-        return make_terminal(kind == "stalled-terminal");
+    if (kind == "terminal" || kind == "stalled-terminal" || kind == "hung-up-terminal")
+        return make_terminal(kind);
     errno = EINVAL;
     fail(std::string(kind).c_str());
 }
@@ -151,17 +157,19 @@ int main(int argc, char **argv)
         return 2;
     }
     const Ends ends = make(argv[1]);
-    const pid_t child = fork();
-    if (child < 0)
-        fail("fork");
-    if (child == 0) {
-        // Nothing of COMMAND's but the end it reads.
-        for (int fd = 0; fd < 1024; ++fd)
-            if (fd != ends.kept && fd != STDERR_FILENO)
-                close(fd);
-        report(ends.kept, ends.filling, argv[2]);
+    if (ends.kept >= 0) {
+        const pid_t child = fork();
+        if (child < 0)
+            fail("fork");
+        if (child == 0) {
+            // Nothing of COMMAND's but the end it reads.
+            for (int fd = 0; fd < 1024; ++fd)
+                if (fd != ends.kept && fd != STDERR_FILENO)
+                    close(fd);
+            report(ends.kept, ends.filling, argv[2]);
+        }
+        close(ends.kept);
     }
-    close(ends.kept);
     if (dup2(ends.given, STDERR_FILENO) < 0)
         fail("dup2");
     close(ends.given);

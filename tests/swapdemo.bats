@@ -8,8 +8,15 @@ setup() {
 }
 
 teardown() {
-    # A file system that a test mounted goes, and its server with it.
+    # Whatever the outcome, what a test started ends, by PID: the run ($pid),
+    # the program that strace traces ($traced), and, once the mount has
+    # gone, the file system's server ($server), whose end aborts its
+    # connection, so that a run stuck in a write to it returns.
+    local started
+    for started in ${pid:-} ${traced:-}; do kill -KILL "$started" 2>/dev/null || true; done
     [ -z "${mnt:-}" ] || ! mountpoint -q "$mnt" || umount -l "$mnt"
+    [ -z "${server:-}" ] || kill -KILL "$server" 2>/dev/null || true
+    for started in ${pid:-} ${server:-}; do wait "$started" 2>/dev/null || true; done
 }
 
 # The command prints exactly the listing, nothing on stderr, and exits 0.
@@ -41,6 +48,9 @@ expect_write_errors() { # [PREFIX...]
     # SIGPIPE ignored: the write fails with EPIPE.
     expect_write_error "Broken pipe" env --ignore-signal=PIPE "$@" "$SWAPDEMO" >&8
     exec 8>&-
+    # SIGXFSZ ignored: a file at its size limit refuses the write with EFBIG;
+    # the limit, 64 bytes, leaves room for the diagnostic in the file behind stderr.
+    expect_write_error "File too large" prlimit --fsize=64 env --ignore-signal=XFSZ "$@" "$SWAPDEMO" >"$out"
 }
 
 # Leaves fd 8 the write end of a pipe (a FIFO) whose reader has gone.
@@ -71,10 +81,32 @@ fatal_signals() {
     [ -n "${EMULATOR:-}" ] || echo QUIT FPE ABRT TRAP
 }
 
-# A pseudo-terminal, for the tests that run the program on one.
+# Whether a pseudo-terminal can be opened here; where none can, $no_pty
+# says why.
+have_pty() {
+    if [ -z "${no_pty+set}" ]; then
+        no_pty=
+        script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
+            no_pty="no pseudo-terminal can be opened here: $(head -n 1 "$err")"
+    fi
+    [ -z "$no_pty" ]
+}
+
+# A test that runs the program on a terminal.
 need_pty() {
-    script -qec true /dev/null </dev/null >/dev/null 2>"$err" ||
-        skip "no pseudo-terminal can be opened here: $(head -n 1 "$err")"
+    have_pty || skip "$no_pty"
+}
+
+# A table's row that needs a terminal, where there is none, is left out,
+# and the test, once every other row has passed, is reported as skipped.
+left_out=()
+row_needs_pty() { # ROW
+    have_pty && return 0
+    left_out+=("$1")
+    return 1
+}
+skip_rows_left_out() {
+    [ ${#left_out[@]} -eq 0 ] || skip "$no_pty; left out: ${left_out[*]}"
 }
 
 # strace, for the tests that stop the program at a given system call.
@@ -193,9 +225,13 @@ park() { # COMMAND
     return 1
 }
 
-# Waits at most a second for the parked run to end; $status, its status.
-ends_within_a_second() {
-    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+# The time, in microseconds.
+now() { echo "${EPOCHREALTIME/./}"; }
+
+# Waits until DEADLINE (in microseconds) at most for the parked run to end;
+# $status, its status.
+ends_by() { # DEADLINE
+    while kill -0 "$pid" 2>/dev/null && [ "$(now)" -lt "$1" ]; do sleep 0.02; done
     if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"
         wait "$pid" || true
@@ -205,6 +241,7 @@ ends_within_a_second() {
     status=0
     wait "$pid" || status=$?
 }
+ends_within_a_second() { ends_by $(($(now) + 1000000)); }
 
 @test "a fatal signal while the listing waits on a full pipe ends the run by it within a second, whatever stderr is" {
     make_full_fifo
@@ -226,6 +263,7 @@ ends_within_a_second() {
         '"$STDERR_AS" stalled-terminal "$err" "$S"|no'
     )
     for row in "${rows[@]}"; do
+        [[ $row != *terminal* ]] || row_needs_pty "${row%|*}" || continue
         for signal in $(fatal_signals); do
             command=${row%|*}
             rm -f "$err"
@@ -249,6 +287,7 @@ ends_within_a_second() {
                 { echo "$signal, $command: status $status, stderr $(cat -A "$err" 2>&1 | head -c 200)"; return 1; }
         done
     done
+    skip_rows_left_out
 }
 
 @test "stderr a file on a mount that stalls: a fatal signal ends the run by it within a second" {
@@ -256,7 +295,8 @@ ends_within_a_second() {
     mnt=$BATS_TEST_TMPDIR/mnt
     mkdir "$mnt"
     "$STALLED_MOUNT" "$mnt" >"$BATS_TEST_TMPDIR/mount" 2>&1 &
-    for _ in $(seq 100); do grep -qs mounted "$BATS_TEST_TMPDIR/mount" || ! kill -0 $! 2>/dev/null && break; sleep 0.02; done
+    server=$!
+    for _ in $(seq 100); do grep -qs mounted "$BATS_TEST_TMPDIR/mount" || ! kill -0 $server 2>/dev/null && break; sleep 0.02; done
     grep -qs mounted "$BATS_TEST_TMPDIR/mount" || skip "no FUSE file system can be mounted here: $(head -n 1 "$BATS_TEST_TMPDIR/mount")"
     make_full_fifo
     ulimit -c 0
@@ -279,13 +319,84 @@ ends_within_a_second() {
     done
 }
 
-@test "a second fatal signal at any system call of the first one's handler: the run ends by the first, its message once" {
-    need_strace
-    # SIGINT at the close of stdout, which calls nothing that the handler
-    # calls; then the handler's system calls, as NAME:N counted over the whole
-    # run, as strace counts them.
+# Sets $first to the close of stdout at the end of a run, as NAME:N for the
+# Nth call of that name, as strace counts them: a signal injected there
+# finds the listing written, and the handler calls nothing that it calls.
+find_close_of_stdout() {
     strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out"
     first=close:$(grep -E '^close\(' "$BATS_TEST_TMPDIR/trace" | grep -nE '^close\(1\)' | cut -d: -f1)
+}
+
+@test "bursts across the timer's expiry, of a second fatal signal or of stops and continues: each run ends by the first within a second" {
+    make_full_fifo
+    for burst in INT STOP; do
+        for run in $(seq 10); do
+            park '"$S" 2>&1' # stderr the same full pipe
+            start=$(now)
+            kill -TERM "$pid"
+            # Nonstop, from 0.1 s to 0.3 s after SIGTERM, as the timer expires.
+            while [ "${EPOCHREALTIME/./}" -lt $((start + 100000)) ]; do :; done
+            while [ "${EPOCHREALTIME/./}" -lt $((start + 300000)) ]; do
+                if [ "$burst" = INT ]; then
+                    kill -INT "$pid" 2>/dev/null || break
+                else
+                    kill -STOP "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || break
+                fi
+            done
+            kill -CONT "$pid" 2>/dev/null || true
+            ends_by $((start + 1000000)) && [ "$status" -eq 143 ] || { echo "SIG$burst, run $run: status ${status:-}"; return 1; }
+        done
+    done
+}
+
+# The last descendant of PID, along first children: the traced program of a
+# `timeout strace` started in the background.
+traced_of() { # PID
+    local p=$1 children
+    while children=$(cat "/proc/$p/task/$p/children" 2>/dev/null) && [ -n "$children" ]; do p=${children%% *}; done
+    echo "$p"
+}
+
+@test "the handler's timer, 0.2 s and again until the run ends: a second signal at its write, a delay or a stop at the timer" {
+    need_strace
+    make_full_fifo
+    find_close_of_stdout
+    sigterm="${first%:*}:signal=TERM:when=${first#*:}"
+    env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" "$SWAPDEMO" >"$out" 2>"$err" || true
+    grep -qxF 'setitimer(ITIMER_REAL, {it_interval={tv_sec=0, tv_usec=200000}, it_value={tv_sec=0, tv_usec=200000}}, NULL) = 0' \
+        "$BATS_TEST_TMPDIR/trace" || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+    # The handler's write: the run's last, as write:N.
+    write=$(grep -c '^write(' "$BATS_TEST_TMPDIR/trace")
+    [ "$(grep '^write(' "$BATS_TEST_TMPDIR/trace" | tail -n 1)" = 'write(2, "Killed\n", 7)                 = 7' ]
+    # SIGTERM at the close of stdout, stderr the full pipe, and a fault in
+    # the handler that holds it past the timer's first expiry: SIGINT at its
+    # write, whose return is delayed 0.3 s; a delay of 0.3 s at the timer's
+    # setting; a stop there, continued 0.3 s after. The bound counts from
+    # strace's start.
+    for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP; do
+        { timeout -s KILL 1 env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
+            "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
+        pid=$!
+        if [[ $fault == *STOP ]]; then
+            for _ in $(seq 100); do
+                traced=$(traced_of "$pid")
+                [[ $(sed 's/.*) //' "/proc/$traced/stat" 2>/dev/null) != [tT]* ]] || break
+                sleep 0.01
+            done
+            sleep 0.3
+            kill -CONT "$traced"
+        fi
+        status=0
+        wait "$pid" || status=$?
+        [ "$status" -eq 143 ] || { echo "$fault: status $status"; return 1; }
+    done
+}
+
+@test "a second fatal signal at any system call of the first one's handler: the run ends by the first, its message once" {
+    need_strace
+    # SIGINT at the close of stdout; then the handler's system calls, as
+    # NAME:N counted over the whole run.
+    find_close_of_stdout
     env --default-signal=INT strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=INT:when=${first#*:}" \
         "$SWAPDEMO" >"$out" 2>"$err" || true
     mapfile -t calls < <(awk -F '(' '/^--- SIGINT/ { caught = 1 } /^[a-z0-9_]+\(/ { n = $1 ":" ++seen[$1]; if (caught) print n }' \
@@ -294,8 +405,10 @@ ends_within_a_second() {
     # stderr a file, and a terminal, whose write stops short at a pending
     # signal: SIGTERM's handler returns, and the write starts again. strace
     # waits for every child, so stderr_as's reader goes to a shell.
+    kinds=(file)
+    ! row_needs_pty terminal || kinds+=(terminal)
     for call in "${calls[@]}"; do
-        for kind in file terminal; do
+        for kind in "${kinds[@]}"; do
             rm -f "$err"
             prefix=() stderr=$err want='Interrupt\n'
             if [ "$kind" = terminal ]; then
@@ -312,6 +425,7 @@ ends_within_a_second() {
             if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
         done
     done
+    skip_rows_left_out
 }
 
 @test "stderr a full pipe, SIGTERM at the listing's write: the run ends by it" {
@@ -387,11 +501,21 @@ ends_within_a_second() {
     expect_write_error "No space left on device" "$CLOSE_FAILS" "$SWAPDEMO" >/dev/full
 }
 
-@test "a pipe whose reader has gone ends the run by SIGPIPE, as usual" {
+@test "a pipe whose reader has gone ends the run by SIGPIPE, a file at its size limit by SIGXFSZ, as usual" {
     open_pipe_without_reader
-    status=0
-    env --default-signal=PIPE "$SWAPDEMO" >&8 2>"$err" || status=$?
+    ulimit -c 0
+    for row in '>&8|PIPE' '>"$out"|XFSZ'; do
+        signal=${row#*|}
+        status=0
+        eval 'prlimit --fsize=0 env --default-signal="$signal" "$SWAPDEMO" '"${row%|*}"' 2>"$err"' || status=$?
+        [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || { echo "SIG$signal: status $status: $(cat "$err")"; return 1; }
+        [ ! -s "$err" ]
+    done
     exec 8>&-
-    [ "$status" -eq 141 ] || { echo "status $status: $(cat "$err")"; return 1; }
-    [ ! -s "$err" ]
+}
+
+@test "stdout a terminal whose other side has closed: status 1 and the system's reason" {
+    need_pty
+    # stderr_as gives the terminal as fd 2, which the shell moves to fd 1.
+    expect_write_error "Input/output error" "$STDERR_AS" hung-up-terminal /dev/null sh -c 'exec "$0" >&2 2>"$1"' "$SWAPDEMO" "$err"
 }
