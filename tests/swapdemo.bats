@@ -371,10 +371,10 @@ traced_of() { # PID
     # SIGTERM at the close of stdout, stderr the full pipe, and a fault in
     # the handler that holds it past the timer's first expiry: SIGINT at its
     # write, whose return is delayed 0.3 s; a delay of 0.3 s at the timer's
-    # setting; a stop there, continued 0.3 s after. The bound counts from
-    # strace's start.
+    # setting; a stop there, continued 0.3 s after. The bound, 2 s, counts
+    # from strace's start, which an emulated machine makes slow.
     for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP; do
-        { timeout -s KILL 1 env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
+        { timeout -s KILL 2 env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
             "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
         pid=$!
         if [[ $fault == *STOP ]]; then
