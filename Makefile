@@ -10,7 +10,7 @@ configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET)
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
-	bench package package-shared reproducible dist distcheck debian13 arm64 clean
+	bench package package-shared reproducible dist distcheck debian13 arm64 arm64-system clean
 
 # Builds the program alone, in a build/ configured any way.
 all:
@@ -22,7 +22,7 @@ run: all
 	$(Q)./build/swapdemo
 
 deps:
-	$(Q)scripts/deps run test ci package dist debian13 arm64
+	$(Q)scripts/deps run test ci package dist debian13 arm64 arm64-system
 
 test: build-tests
 	$(Q)ctest --preset default
@@ -34,9 +34,10 @@ build-tests:
 	$(Q)$(BUILD)
 
 # Everything CI checks, in order; the first failure stops the run. debian13
-# runs the others and arm64 on Debian 13; arm64 cross-builds for arm64.
+# runs the others and arm64 on Debian 13; arm64 cross-builds for arm64, and
+# arm64-system runs make run and make test on an emulated arm64 system.
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
-CI_STEPS := $(CI_LOCAL) debian13 arm64
+CI_STEPS := $(CI_LOCAL) debian13 arm64 arm64-system
 ci:
 	@for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -104,6 +105,12 @@ arm64:
 	cmake --preset arm64
 	cmake --build --preset arm64
 	ctest --preset arm64
+
+# make run and make test on an emulated Debian 13 arm64 system, prepared once
+# and kept in the cache (scripts/arm64-system).
+arm64-system:
+	$(Q)scripts/deps arm64-system
+	scripts/arm64-system
 
 clean:
 	rm -rf build
