@@ -70,9 +70,9 @@ void say(std::string_view text)
 // libf2c's message, then the run ends by the signal itself: raised again
 // with its default action, and blocked until the handler returns, it is
 // taken then. The other five are blocked meanwhile too, so that none can
-// cut in; one that came is taken as the handler returns, and may come first
-// (by number): its handler returns at once, the first one's being the
-// signal that ends the run.
+// cut in. One that came, sent to the thread itself (tgkill), may be taken
+// first as the handler returns, being lower in number: its handler returns
+// at once, the first one's being the signal that ends the run.
 extern "C" void die_by_signal(int number)
 {
     static volatile std::sig_atomic_t dying = 0;
