@@ -334,7 +334,8 @@ find_close_of_stdout() {
             park '"$S" 2>&1' # stderr the same full pipe
             start=$(now)
             kill -TERM "$pid"
-            # Nonstop, from 0.1 s to 0.3 s after SIGTERM, as the timer expires.
+            # Nonstop, from 0.1 s to 0.3 s after SIGTERM, as the timer expires;
+            # the clock read in place, not through now(), which forks.
             while [ "${EPOCHREALTIME/./}" -lt $((start + 100000)) ]; do :; done
             while [ "${EPOCHREALTIME/./}" -lt $((start + 300000)) ]; do
                 if [ "$burst" = INT ]; then
@@ -504,10 +505,12 @@ traced_of() { # PID
 @test "a pipe whose reader has gone ends the run by SIGPIPE, a file at its size limit by SIGXFSZ, as usual" {
     open_pipe_without_reader
     ulimit -c 0
+    # A limit of 64 bytes: the listing's write passes it, and stderr would
+    # still take a diagnostic, were there one.
     for row in '>&8|PIPE' '>"$out"|XFSZ'; do
         signal=${row#*|}
         status=0
-        eval 'prlimit --fsize=0 env --default-signal="$signal" "$SWAPDEMO" '"${row%|*}"' 2>"$err"' || status=$?
+        eval 'prlimit --fsize=64 env --default-signal="$signal" "$SWAPDEMO" '"${row%|*}"' 2>"$err"' || status=$?
         [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || { echo "SIG$signal: status $status: $(cat "$err")"; return 1; }
         [ ! -s "$err" ]
     done
