@@ -51,11 +51,11 @@ extern "C" void interrupt_write(int /*number*/) {}
 // without waiting, at once; if the write would wait (a full pipe, a stopped
 // terminal, a file on a mount that stalls), a timer cuts it short. The timer
 // fires every 0.2 s until the run ends, since an expiry can be spent outside
-// the write: during a delay before it, or as a stop and continue restart it
-// with no handler. The write raises no signal of its own: a pipe with no
-// reader refuses it (EPIPE), the terminal of a background job under tostop
-// takes it, a file at its size limit refuses it (EFBIG). Standard error's
-// flags are left alone: they are shared with its other writers.
+// the write, in a delay or a stop before it. The write raises no signal of
+// its own: a pipe with no reader refuses it (EPIPE), the terminal of a
+// background job under tostop takes it, a file at its size limit refuses it
+// (EFBIG). Standard error's flags are left alone: they are shared with its
+// other writers.
 void say(std::string_view text)
 {
     set_action(SIGPIPE, SIG_IGN);
