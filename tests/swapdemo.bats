@@ -1,8 +1,23 @@
 #!/usr/bin/env bats
 # swapdemo as a user runs it: the bytes it writes, its status, its diagnostics.
 
-setup() {
+# How long, in seconds, this machine may take for what a test waits on: a
+# run to reach a given point, or to end where nothing delays it. Scaled to
+# three unfaulted runs here, under strace where it can trace, with 5 s at
+# the least: a hang still fails, a slow or emulated machine is not taken for
+# one. A promise that counts in fractions of a second counts from a moment
+# that the test has seen: the signal taken, a stop, a burst's end.
+setup_file() {
     : "${SWAPDEMO:?set SWAPDEMO to the program under test}"
+    local tracer=() start
+    [ -n "${EMULATOR:-}" ] || ! strace -o /dev/null true 2>/dev/null || tracer=(strace -o /dev/null)
+    start=${EPOCHREALTIME/./}
+    for _ in 1 2 3; do "${tracer[@]}" "$SWAPDEMO" >/dev/null 2>&1 || true; done
+    patience=$(((${EPOCHREALTIME/./} - start) * 20 / 1000000 + 1))
+    export patience=$((patience > 5 ? patience : 5))
+}
+
+setup() {
     out=$BATS_TEST_TMPDIR/out
     err=$BATS_TEST_TMPDIR/err
 }
@@ -154,12 +169,14 @@ need_strace() {
 @test "a line that another job appends to the log while the run ends is kept" {
     need_strace
     echo earlier >"$out"
-    # The run's write takes 0.4 s to return; the other line comes meanwhile,
-    # once the listing is in the file.
-    strace -o /dev/null -e inject=write:delay_exit=400000 "$SWAPDEMO" >>"$out" &
-    for _ in $(seq 100); do [ "$(stat -c %s "$out")" -gt 8 ] && break; sleep 0.01; done
+    # The run stops right after its one write, the listing's, and before
+    # anything else; the other line comes then.
+    strace -o /dev/null -e inject=write:signal=STOP:when=1 "$SWAPDEMO" >>"$out" &
+    pid=$!
+    await stopped || { echo "the run never stopped"; return 1; }
     echo other >>"$out"
-    wait $!
+    kill -CONT "$traced"
+    wait "$pid"
     [ "$(cat "$out")" = "$(printf 'earlier\n%s\nother' "$(cat "$BATS_TEST_DIRNAME/listing.txt")")" ] || { cat "$out"; return 1; }
 }
 
@@ -189,7 +206,7 @@ need_strace() {
             echo earlier >"$log"
             status=0
             { # the shell's own report of the death stays out of the test's output
-                timeout -s KILL 1 env --default-signal="$signal" \
+                timeout -s KILL "$patience" env --default-signal="$signal" \
                     strace -o /dev/null -e inject="${call%:*}:signal=$signal:when=${call#*:}" "$SWAPDEMO" \
                     >"$out" 2>>"$log" || status=$?
             } 2>/dev/null
@@ -220,13 +237,38 @@ park() { # COMMAND
     S=$SWAPDEMO
     eval '{ env --default-signal=PIPE,INT,QUIT '"$1"' & } >"$fifo"'
     pid=$!
-    for _ in $(seq 250); do grep -qs pipe_write "/proc/$pid/wchan" && return 0; sleep 0.02; done
-    echo "the run never waited on the full pipe"
-    return 1
+    await grep -qs pipe_write "/proc/$pid/wchan" || { echo "the run never waited on the full pipe"; return 1; }
 }
 
 # The time, in microseconds.
 now() { echo "${EPOCHREALTIME/./}"; }
+
+# Runs COMMAND until it succeeds, for $patience seconds at most.
+await() { # COMMAND...
+    local deadline=$((${EPOCHREALTIME/./} + patience * 1000000))
+    until "$@"; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+# Whether the run $pid has taken a fatal signal: it has ended, or its
+# handler runs, with the six blocked (bit N-1 for signal N: INT 2, QUIT 3,
+# TRAP 5, ABRT 6, FPE 8, TERM 15, on amd64 and arm64 alike).
+took_signal() {
+    local key value
+    kill -0 "$pid" 2>/dev/null || return 0
+    while read -r key value; do
+        [ "$key" != SigBlk: ] || return $(((16#$value & 16#40b6) != 16#40b6))
+    done 2>/dev/null <"/proc/$pid/status"
+    return 1
+}
+
+# Whether the program that strace traces under $pid is stopped; $traced.
+stopped() {
+    traced=$(traced_of "$pid")
+    [[ $traced != "$pid" && $(sed 's/.*) //' "/proc/$traced/stat" 2>/dev/null) == [tT]* ]]
+}
 
 # Waits until DEADLINE (in microseconds) at most for the parked run to end;
 # $status, its status.
@@ -235,13 +277,17 @@ ends_by() { # DEADLINE
     if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"
         wait "$pid" || true
-        echo "still running a second after the signal"
+        echo "still running a second after $2"
         return 1
     fi
     status=0
     wait "$pid" || status=$?
 }
-ends_within_a_second() { ends_by $(($(now) + 1000000)); }
+# The parked run takes the signal sent, and ends within a second of that.
+ends_within_a_second() {
+    await took_signal || { echo "the signal not taken in ${patience} s"; return 1; }
+    ends_by $(($(now) + 1000000)) "it took the signal"
+}
 
 @test "a fatal signal while the listing waits on a full pipe ends the run by it within a second, whatever stderr is" {
     make_full_fifo
@@ -274,8 +320,7 @@ ends_within_a_second() { ends_by $(($(now) + 1000000)); }
             ends_within_a_second || { echo "$signal, $command"; return 1; }
             # stderr_as writes what reached its end once the run has ended.
             if [[ $command == *STDERR_AS* ]]; then
-                for _ in $(seq 20); do [ -e "$err" ] && break; sleep 0.05; done
-                [ -e "$err" ] || { echo "$signal, $command: stderr_as reported nothing"; return 1; }
+                await test -e "$err" || { echo "$signal, $command: stderr_as reported nothing"; return 1; }
             fi
             [ -e "$err" ] || : >"$err"
             if [ "${row#*|}" = yes ]; then
@@ -296,7 +341,7 @@ ends_within_a_second() { ends_by $(($(now) + 1000000)); }
     mkdir "$mnt"
     "$STALLED_MOUNT" "$mnt" >"$BATS_TEST_TMPDIR/mount" 2>&1 &
     server=$!
-    for _ in $(seq 100); do grep -qs mounted "$BATS_TEST_TMPDIR/mount" || ! kill -0 $server 2>/dev/null && break; sleep 0.02; done
+    await eval 'grep -qs mounted "$BATS_TEST_TMPDIR/mount" || ! kill -0 $server 2>/dev/null' || true
     grep -qs mounted "$BATS_TEST_TMPDIR/mount" || skip "no FUSE file system can be mounted here: $(head -n 1 "$BATS_TEST_TMPDIR/mount")"
     make_full_fifo
     ulimit -c 0
@@ -332,11 +377,11 @@ find_close_of_stdout() {
     for burst in INT STOP; do
         for run in $(seq 10); do
             park '"$S" 2>&1' # stderr the same full pipe
-            start=$(now)
             kill -TERM "$pid"
-            # Nonstop, from 0.1 s to 0.3 s after SIGTERM, as the timer expires;
-            # the clock read in place, not through now(), which forks.
-            while [ "${EPOCHREALTIME/./}" -lt $((start + 100000)) ]; do :; done
+            await took_signal || { echo "SIGTERM not taken in ${patience} s"; return 1; }
+            # Nonstop, for 0.3 s from the handler's start, as the timer
+            # expires; the clock read in place, not through now(), which forks.
+            start=$(now)
             while [ "${EPOCHREALTIME/./}" -lt $((start + 300000)) ]; do
                 if [ "$burst" = INT ]; then
                     kill -INT "$pid" 2>/dev/null || break
@@ -345,7 +390,7 @@ find_close_of_stdout() {
                 fi
             done
             kill -CONT "$pid" 2>/dev/null || true
-            ends_by $((start + 1000000)) && [ "$status" -eq 143 ] || { echo "SIG$burst, run $run: status ${status:-}"; return 1; }
+            ends_by $(($(now) + 1000000)) "the burst" && [ "$status" -eq 143 ] || { echo "SIG$burst, run $run: status ${status:-}"; return 1; }
         done
     done
 }
@@ -372,18 +417,13 @@ traced_of() { # PID
     # SIGTERM at the close of stdout, stderr the full pipe, and a fault in
     # the handler that holds it past the timer's first expiry: SIGINT at its
     # write, whose return is delayed 0.3 s; a delay of 0.3 s at the timer's
-    # setting; a stop there, continued 0.3 s after. The bound, 2 s, counts
-    # from strace's start, which an emulated machine makes slow.
+    # setting; a stop there, continued 0.3 s after.
     for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP; do
-        { timeout -s KILL 2 env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
+        { timeout -s KILL "$patience" env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
             "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
         pid=$!
         if [[ $fault == *STOP ]]; then
-            for _ in $(seq 100); do
-                traced=$(traced_of "$pid")
-                [[ $(sed 's/.*) //' "/proc/$traced/stat" 2>/dev/null) != [tT]* ]] || break
-                sleep 0.01
-            done
+            await stopped || { echo "$fault: the run never stopped"; return 1; }
             sleep 0.3
             kill -CONT "$traced"
         fi
@@ -416,10 +456,10 @@ traced_of() { # PID
                 prefix=("$STDERR_AS" terminal "$err" sh -c '"$@"; exit $?' sh) stderr=/dev/null want='Interrupt\r\n'
             fi
             status=0
-            { timeout -s KILL 2 env --default-signal=INT,TERM "${prefix[@]}" strace -o "$BATS_TEST_TMPDIR/trace" \
+            { timeout -s KILL "$patience" env --default-signal=INT,TERM "${prefix[@]}" strace -o "$BATS_TEST_TMPDIR/trace" \
                 -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=TERM:when=${call#*:}" \
                 "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
-            for _ in $(seq 20); do [ -e "$err" ] && break; sleep 0.05; done
+            await test -e "$err" || true
             [ "$status" -eq 130 ] && cmp -s "$err" <(printf "$want") ||
                 { echo "SIGTERM at $call, stderr a $kind: status $status, stderr $(cat -A "$err")"; return 1; }
             # stderr's flags, shared with its other writers, are not touched.
@@ -433,7 +473,7 @@ traced_of() { # PID
     need_strace
     make_full_fifo
     status=0
-    { timeout -s KILL 2 env --default-signal=TERM \
+    { timeout -s KILL "$patience" env --default-signal=TERM \
         strace -o /dev/null -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >"$out" 2>"$fifo" || status=$?; } 2>/dev/null
     [ "$status" -eq 143 ] || { echo "status $status"; return 1; }
 }
@@ -443,9 +483,9 @@ traced_of() { # PID
     make_full_fifo
     # A shell with job control on the terminal runs the program in the
     # background, where a write to the terminal would stop it.
-    job=$(printf 'set -m; stty tostop; %q >%q & for i in $(seq 250); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
-        "$SWAPDEMO" "$fifo")
-    timeout -s KILL 10 script -qec "$job" /dev/null </dev/null >"$out" 2>"$err" || true
+    job=$(printf 'set -m; stty tostop; %q >%q & for i in $(seq %d); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
+        "$SWAPDEMO" "$fifo" $((patience * 50)))
+    timeout -s KILL $((patience * 3)) script -qec "$job" /dev/null </dev/null >"$out" 2>"$err" || true
     # The message once, and the status; the shell may report the job's end as well.
     tr -d '\r' <"$out" >"$BATS_TEST_TMPDIR/terminal"
     [ "$(grep -cx Killed "$BATS_TEST_TMPDIR/terminal")" -eq 1 ] && [ "$(tail -n 1 "$BATS_TEST_TMPDIR/terminal")" = "status 143" ] ||
@@ -477,7 +517,7 @@ traced_of() { # PID
     expect_listing "$SWAPDEMO" </dev/null
     mkfifo "$BATS_TEST_TMPDIR/fifo"
     exec 7<>"$BATS_TEST_TMPDIR/fifo" # open for writing, so a read would block
-    expect_listing timeout 10 "$SWAPDEMO" <&7
+    expect_listing timeout "$patience" "$SWAPDEMO" <&7
     exec 7<&-
 }
 
