@@ -1,8 +1,13 @@
-# The front door. Each target first installs the Debian packages it needs and
-# lacks (scripts/deps; make deps installs all of them). Quiet unless V=1.
-Q := $(if $(V),,@)
-QUIET := $(if $(V),,scripts/quiet build/configure.log)
-BUILD := cmake --build build $(if $(V),--verbose)
+# The front door. Each target that builds, tests or packages first installs
+# the Debian packages it needs and lacks (scripts/deps; make deps installs all
+# of them). Quiet unless V=1, which echoes each command that make runs, the
+# configure's output and the build's full command lines.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+VERBOSE := $(filter-out 0,$(V))
+Q := $(if $(VERBOSE),,@)
+QUIET := $(if $(VERBOSE),,scripts/quiet build/configure.log)
+BUILD := cmake --build build $(if $(VERBOSE),--verbose)
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 # Configures build/ with the default preset and the tests ON or OFF, unless
 # it is already configured so; `configured` leaves any configured build/ be.
@@ -12,11 +17,13 @@ configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
 	bench package package-shared reproducible dist distcheck debian13 arm64 arm64-system clean
 
-# Builds the program alone, in a build/ configured any way.
+# Builds the program alone, in a build/ configured any way. What the build
+# says goes to stderr, so that make run's stdout is the listing alone; quiet,
+# nothing when there is nothing to build (ninja 1.11 says so even then).
 all:
 	$(Q)scripts/deps run
 	$(Q)$(configured)
-	$(Q)$(BUILD) --target swapdemo -- $(if $(V),,--quiet)
+	$(Q)$(BUILD) --target swapdemo $(if $(VERBOSE),,-- --quiet | { grep -vxF 'ninja: no work to do.' || true; }) >&2
 
 run: all
 	$(Q)./build/swapdemo
@@ -24,8 +31,11 @@ run: all
 deps:
 	$(Q)scripts/deps run test ci package dist debian13 arm64 arm64-system
 
+# A ctest preset's run, then a line for each bats test that it skipped.
+ctest = status=0; ctest --preset $(1) || status=$$?; scripts/skipped $(2); exit $$status
+
 test: build-tests
-	$(Q)ctest --preset default
+	$(Q)$(call ctest,default,build)
 
 # build/ configured with the tests, and built; no test runs.
 build-tests:
@@ -35,7 +45,8 @@ build-tests:
 
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and arm64 on Debian 13; arm64 cross-builds for arm64, and
-# arm64-system runs make run and make test on an emulated arm64 system.
+# arm64-system runs make run and make test (no configure suite) on an
+# emulated arm64 system.
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
 CI_STEPS := $(CI_LOCAL) debian13 arm64 arm64-system
 ci:
@@ -49,7 +60,7 @@ sanitize clang shared static:
 	$(Q)scripts/deps run test $(if $(filter clang,$@),ci)
 	cmake --preset $@
 	cmake --build --preset $@
-	ctest --preset $@
+	$(call ctest,$@,build/$@)
 
 # cppcheck analyses every branch where it can be asked to (2.11 and later).
 lint: build-tests
@@ -104,10 +115,11 @@ arm64:
 	$(Q)scripts/deps run test arm64
 	cmake --preset arm64
 	cmake --build --preset arm64
-	ctest --preset arm64
+	$(call ctest,arm64,build/arm64)
 
-# make run and make test on an emulated Debian 13 arm64 system, prepared once
-# and kept in the cache (scripts/arm64-system).
+# make run and make test, but for the configure suite, on an emulated
+# Debian 13 arm64 system, prepared once and kept in the cache
+# (scripts/arm64-system).
 arm64-system:
 	$(Q)scripts/deps arm64-system
 	scripts/arm64-system
