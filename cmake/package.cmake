@@ -44,12 +44,15 @@ install(CODE "set(SWAPDEMO_PACKAGING_DIR \"${PROJECT_BINARY_DIR}\")\nset(SWAPDEM
 install(SCRIPT cmake/debian-layout.cmake)
 set(CPACK_CUSTOM_INSTALL_VARIABLES SWAPDEMO_DEBIAN_LAYOUT=ON)
 
-# The same package from the same commit: CPack stamps every member of the
-# archives with SOURCE_DATE_EPOCH, which it reads when it runs.
-# cpack reads this file when it runs, and so the builder's DEB_BUILD_OPTIONS
-# of that moment: nostrip keeps the symbols.
+# cpack reads this file when it runs, and so the builder's environment of
+# that moment. The same package from the same commit: CPack stamps every
+# member of the archives with SOURCE_DATE_EPOCH, the packager's if it is
+# set now, else the one that configure took. DEB_BUILD_OPTIONS' nostrip
+# keeps the symbols.
 file(CONFIGURE OUTPUT cpack-project.cmake CONTENT [[
-set(ENV{SOURCE_DATE_EPOCH} @SWAPDEMO_SOURCE_DATE_EPOCH@)
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @SWAPDEMO_SOURCE_DATE_EPOCH@)
+endif()
 if("$ENV{DEB_BUILD_OPTIONS}" MATCHES "(^|[ \t])nostrip([ \t]|$)")
   set(CPACK_STRIP_FILES OFF)
 endif()

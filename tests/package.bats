@@ -89,3 +89,21 @@ modes() {
     readelf -S "$BATS_TEST_TMPDIR/unstripped/usr/bin/swapdemo" | grep -qw .symtab
     lint "$deb" "parallel=2 nostrip"
 }
+
+@test "SOURCE_DATE_EPOCH set when the package is made dates every member and the manual; unset, the date that configure took" {
+    configured=$(sed -n 's/^ *set(ENV{SOURCE_DATE_EPOCH} \([0-9]*\))$/\1/p' "$BUILD_DIR/cpack-project.cmake")
+    [ -n "$configured" ]
+    for epoch in 1700000000 ""; do
+        out=$BATS_TEST_TMPDIR/cpack-$epoch
+        (cd "$BUILD_DIR" && if [ -n "$epoch" ]; then export SOURCE_DATE_EPOCH=$epoch; else unset SOURCE_DATE_EPOCH; fi &&
+            cpack -B "$out") >"$BATS_TEST_TMPDIR/log" 2>&1 || { cat "$BATS_TEST_TMPDIR/log"; return 1; }
+        deb=$(echo "$out"/swapdemo_*.deb)
+        want=$(date -u -d "@${epoch:-$configured}" '+%F %T')
+        dates=$(for part in --ctrl-tarfile --fsys-tarfile; do dpkg-deb "$part" "$deb" | TZ=UTC tar -tv --full-time; done |
+            awk '{ print $4, $5 }' | sort -u)
+        [ "$dates" = "$want" ] || { echo "${epoch:-unset}: members dated $dates, not $want"; return 1; }
+        dpkg-deb -x "$deb" "$out/root"
+        zcat "$out/root/usr/share/man/man1/swapdemo.1.gz" | grep -qx "\.TH SWAPDEMO 1 ${want% *} .*" ||
+            { echo "${epoch:-unset}: $(zcat "$out/root/usr/share/man/man1/swapdemo.1.gz" | head -n 1)"; return 1; }
+    done
+}
