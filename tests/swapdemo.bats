@@ -185,9 +185,12 @@ need_strace() {
     ulimit -c 0
     # Each system call of a run, as NAME:N for the Nth call of that name, as
     # strace counts them; but for the execve that starts the program and the
-    # exit_group that ends it. The runs below redirect as this one does.
+    # exit_group that ends it. The runs below redirect as this one does, and
+    # all run without address space randomisation: where pages are 64 KiB,
+    # the loader unmaps the part of a mapping below the alignment it needs,
+    # whose presence depends on where the mapping fell.
     log=$BATS_TEST_TMPDIR/log
-    strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
+    setarch -R strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
     mapfile -t calls < <(awk -F '(' '/^[a-z0-9_]+\(/ && $1 !~ /^(execve|exit_group)$/ { print $1 ":" ++seen[$1] }' \
         "$BATS_TEST_TMPDIR/trace")
     # The start-up's handlers are in place from the call after its last
@@ -207,7 +210,7 @@ need_strace() {
             status=0
             { # the shell's own report of the death stays out of the test's output
                 timeout -s KILL "$patience" env --default-signal="$signal" \
-                    strace -o /dev/null -e inject="${call%:*}:signal=$signal:when=${call#*:}" "$SWAPDEMO" \
+                    setarch -R strace -o /dev/null -e inject="${call%:*}:signal=$signal:when=${call#*:}" "$SWAPDEMO" \
                     >"$out" 2>>"$log" || status=$?
             } 2>/dev/null
             what="$signal at $call: status $status, stdout $(wc -c <"$out") bytes, log $(cat -A "$log")"
