@@ -77,3 +77,16 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     run ! configure "$BATS_TEST_TMPDIR/on" "${hidden[@]}" -DSWAPDEMO_STATIC_F2C=ON
     grep -q 'SWAPDEMO_STATIC_F2C=ON, but there is no libf2c.a: install libf2c2-dev' "$log"
 }
+
+@test "-DSWAPDEMO_HARDENING=OFF leaves out every hardening flag, and the program is bound lazily" {
+    build=$BATS_TEST_TMPDIR/build
+    configure "$build" -DSWAPDEMO_HARDENING=OFF
+    lines=" $(compile_command "$build") $(ninja -C "$build" -t commands swapdemo | tail -n 1) "
+    for flag in -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection -mbranch-protection=standard \
+        -D_FORTIFY_SOURCE=2 -pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack; do
+        [[ $lines != *" $flag "* ]] || { echo "$flag in: $lines"; return 1; }
+    done
+    cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
+    ! readelf -d "$build/swapdemo" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW'
+    "$build/swapdemo" | cmp - "$BATS_TEST_DIRNAME/listing.txt"
+}

@@ -222,6 +222,16 @@ need_strace() {
     done
 }
 
+@test "a fatal signal that the parent ignored is queried alone, never caught even for a moment" {
+    need_strace
+    for signal in TERM INT QUIT FPE ABRT TRAP; do
+        env --ignore-signal="$signal" strace -o "$BATS_TEST_TMPDIR/trace" -e trace=rt_sigaction "$SWAPDEMO" >/dev/null
+        calls=$(grep "^rt_sigaction(SIG$signal, " "$BATS_TEST_TMPDIR/trace")
+        [[ $calls == "rt_sigaction(SIG$signal, NULL, {sa_handler=SIG_IGN,"* && $calls != *$'\n'* ]] ||
+            { echo "SIG$signal: $calls"; return 1; }
+    done
+}
+
 # Leaves $fifo a FIFO that is full, held open on fd 6 by a reader that never
 # reads: a write to it waits.
 make_full_fifo() {
@@ -296,15 +306,18 @@ ends_within_a_second() {
     make_full_fifo
     open_pipe_without_reader
     ulimit -c 0
-    # How the program gets its stderr | whether the message reaches it there.
-    # A file at its size limit refuses it with EFBIG, not SIGXFSZ; a pipe with
-    # no reader with EPIPE, not SIGPIPE; the full ones would make it wait.
+    # How the program gets its stderr | whether the message reaches it there
+    # (yes, no, or its first 3 bytes). A file at its size limit refuses it
+    # with EFBIG, not SIGXFSZ, one 3 bytes short of it takes 3 bytes; a pipe
+    # with no reader refuses it with EPIPE, not SIGPIPE; the full ones would
+    # make it wait.
     rows=(
         '"$S" 2>"$err"|yes'
         '"$S" 2>&1|no'
         '"$S" 2>&8|no'
         '"$S" 2>&-|no'
         'prlimit --fsize=1024 "$S" 2>>"$err"|no'
+        'prlimit --fsize=1027 "$S" 2>>"$err"|part'
         '"$STDERR_AS" small-pipe "$err" "$S"|yes'
         '"$STDERR_AS" full-pipe "$err" "$S"|no'
         '"$STDERR_AS" socket "$err" "$S"|yes'
@@ -326,11 +339,11 @@ ends_within_a_second() {
                 await test -e "$err" || { echo "$signal, $command: stderr_as reported nothing"; return 1; }
             fi
             [ -e "$err" ] || : >"$err"
-            if [ "${row#*|}" = yes ]; then
-                message_of "$signal" >"$BATS_TEST_TMPDIR/want"
-            else
-                cp "$BATS_TEST_TMPDIR/before" "$BATS_TEST_TMPDIR/want"
-            fi
+            case ${row#*|} in
+            yes) message_of "$signal" >"$BATS_TEST_TMPDIR/want" ;;
+            no) cp "$BATS_TEST_TMPDIR/before" "$BATS_TEST_TMPDIR/want" ;;
+            part) cat "$BATS_TEST_TMPDIR/before" <(message_of "$signal" | head -c 3) >"$BATS_TEST_TMPDIR/want" ;;
+            esac
             [ "$status" -eq $((128 + $(kill -l "$signal"))) ] && cmp -s "$err" "$BATS_TEST_TMPDIR/want" ||
                 { echo "$signal, $command: status $status, stderr $(cat -A "$err" 2>&1 | head -c 200)"; return 1; }
         done
