@@ -1,12 +1,9 @@
 // The life of the process: its entry, and the two ends of a run that STOP
 // does not give, a fatal signal and a fatal error of libf2c. The entry takes
-// the start-up steps of libf2c's own main(), in the same order, without its
-// faults: libf2c's signal handlers print with stdio and run the whole exit
-// processing from inside whatever the program was doing, which can hang the
-// run, crash it or write its output twice; and that exit processing, closing
-// the standard units, cuts the files behind standard output and standard
-// error. It has nothing else to close here, the program opening no unit of
-// its own, so it never runs.
+// the start-up steps of libf2c's own main(), in the same order, but neither
+// its signal handlers, which run stdio and the exit processing from inside
+// whatever the program was doing, nor that exit processing, which cuts the
+// files behind the standard units (HACKING.md, The process entry).
 #include "f2c.hpp"
 #include "output.hpp"
 
@@ -47,15 +44,11 @@ void set_action(int number, void (*handler)(int))
 
 extern "C" void interrupt_write(int /*number*/) {}
 
-// Writes `text` on standard error, within 0.2 s: if standard error takes it
-// without waiting, at once; if the write would wait (a full pipe, a stopped
-// terminal, a file on a mount that stalls), a timer cuts it short. The timer
-// fires every 0.2 s until the run ends, since an expiry can be spent outside
-// the write, in a delay or a stop before it. The write raises no signal of
-// its own: a pipe with no reader refuses it (EPIPE), the terminal of a
-// background job under tostop takes it, a file at its size limit refuses it
-// (EFBIG). Standard error's flags are left alone: they are shared with its
-// other writers.
+// Writes `text` on standard error in one write, which the timer cuts short
+// if it waits. The timer repeats, as an expiry can be spent in a delay or a
+// stop before the write. Ignored, SIGPIPE, SIGTTOU and SIGXFSZ turn into
+// errors of the write, not a death by another signal. Standard error's
+// flags are shared with its other writers, so no O_NONBLOCK.
 void say(std::string_view text)
 {
     set_action(SIGPIPE, SIG_IGN);
@@ -67,12 +60,10 @@ void say(std::string_view text)
     [[maybe_unused]] const auto written = write(STDERR_FILENO, text.data(), text.size());
 }
 
-// libf2c's message, then the run ends by the signal itself: raised again
-// with its default action, and blocked until the handler returns, it is
-// taken then. The other five are blocked meanwhile too, so that none can
-// cut in. One that came, sent to the thread itself (tgkill), may be taken
-// first as the handler returns, being lower in number: its handler returns
-// at once, the first one's being the signal that ends the run.
+// libf2c's message, then the run ends by the signal itself, raised with its
+// default action and taken as the handler returns. Another of the six, held
+// back by the mask meanwhile, can be taken before it (the kernel's order
+// is not the order of arrival): the flag makes its handler return at once.
 extern "C" void die_by_signal(int number)
 {
     static volatile std::sig_atomic_t dying = 0;
@@ -86,9 +77,9 @@ extern "C" void die_by_signal(int number)
     static_cast<void>(raise(number));
 }
 
-// The six signals that libf2c catches, each but one that was ignored at
-// start-up: a parent's choice to ignore one stands. While the handler runs,
-// all six are blocked.
+// The six signals that libf2c catches, but one that the parent ignored,
+// queried first so that it is never caught, even for a moment. The mask
+// keeps the others from cutting into the handler's write.
 void catch_fatal_signals()
 {
     struct sigaction action = {};
