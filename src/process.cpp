@@ -42,50 +42,79 @@ void set_action(int number, void (*handler)(int))
     static_cast<void>(sigaction(number, &action, nullptr));
 }
 
-extern "C" void interrupt_write(int /*number*/) {}
+// Besides the six, held while the handler runs, until it has set them: the
+// signals that the listing's write or the handler's can raise, and the
+// timer's.
+constexpr std::array<int, 4> held_too{SIGPIPE, SIGTTOU, SIGXFSZ, SIGALRM};
+
+void unblock(int number)
+{
+    sigset_t set = {}; // NOLINT(misc-include-cleaner): <signal.h> gives it, from a header of its own
+    static_cast<void>(sigaddset(&set, number));
+    static_cast<void>(sigprocmask(SIG_UNBLOCK, &set, nullptr));
+}
+
+volatile std::sig_atomic_t dying = 0; // the fatal signal being handled
+volatile std::sig_atomic_t expiries = 0;
+
+// An expiry cuts a waiting write short, and the handler returns into the
+// death that its raised signal holds. The second comes only where that
+// return has not: spent in a delay, a stop or a slow tracer, as every
+// later one could be. The signal is let through here, with no return.
+extern "C" void interrupt_write(int /*number*/)
+{
+    expiries = expiries + 1;
+    if (expiries > 1)
+        unblock(dying);
+}
 
 // Writes `text` on standard error in one write, which the timer cuts short
 // if it waits. The timer repeats, as an expiry can be spent in a delay or a
 // stop before the write. Ignored, SIGPIPE, SIGTTOU and SIGXFSZ turn into
-// errors of the write, not a death by another signal. Standard error's
-// flags are shared with its other writers, so no O_NONBLOCK.
+// errors of the write, not a death by another signal. SIGALRM is the
+// handler's own, whatever the parent blocked. Standard error's flags are
+// shared with its other writers, so no O_NONBLOCK.
 void say(std::string_view text)
 {
     set_action(SIGPIPE, SIG_IGN);
     set_action(SIGTTOU, SIG_IGN);
     set_action(SIGXFSZ, SIG_IGN);
     set_action(SIGALRM, interrupt_write);
+    unblock(SIGALRM);
     const itimerval every = {{0, 200'000}, {0, 200'000}};
     static_cast<void>(setitimer(ITIMER_REAL, &every, nullptr));
     [[maybe_unused]] const auto written = write(STDERR_FILENO, text.data(), text.size());
 }
 
-// libf2c's message, then the run ends by the signal itself, raised with its
-// default action and taken as the handler returns. Another of the six, held
-// back by the mask meanwhile, can be taken before it (the kernel's order
-// is not the order of arrival): the flag makes its handler return at once.
+// The run ends by the signal itself, raised with its default action before
+// libf2c's message and held by the mask: taken as the handler returns, or
+// let through by the timer. Another of the six, held back meanwhile, can be
+// taken before it (the kernel's order is not the order of arrival): the
+// flag makes its handler return at once.
 extern "C" void die_by_signal(int number)
 {
-    static volatile std::sig_atomic_t dying = 0;
     if (dying != 0)
         return;
-    dying = 1;
+    dying = number;
+    set_action(number, SIG_DFL);
+    static_cast<void>(raise(number));
     for (const FatalSignal &signal : fatal_signals)
         if (signal.number == number)
             say(signal.message);
-    set_action(number, SIG_DFL);
-    static_cast<void>(raise(number));
 }
 
 // The six signals that libf2c catches, but one that the parent ignored,
 // queried first so that it is never caught, even for a moment. The mask
-// keeps the others from cutting into the handler's write.
+// keeps the others from cutting into the handler's write or ending the
+// run before it.
 void catch_fatal_signals()
 {
     struct sigaction action = {};
     action.sa_handler = die_by_signal;
     for (const FatalSignal &signal : fatal_signals)
         static_cast<void>(sigaddset(&action.sa_mask, signal.number));
+    for (const int number : held_too)
+        static_cast<void>(sigaddset(&action.sa_mask, number));
     struct sigaction old; // NOLINT(cppcoreguidelines-pro-type-member-init): sigaction() fills it
     for (const FatalSignal &signal : fatal_signals)
         if (sigaction(signal.number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)

@@ -314,6 +314,7 @@ ends_within_a_second() {
     rows=(
         '"$S" 2>"$err"|yes'
         '"$S" 2>&1|no'
+        'env --block-signal=ALRM "$S" 2>&1|no'
         '"$S" 2>&8|no'
         '"$S" 2>&-|no'
         'prlimit --fsize=1024 "$S" 2>>"$err"|no'
@@ -419,7 +420,7 @@ traced_of() { # PID
     echo "$p"
 }
 
-@test "the handler's timer, 0.2 s and again until the run ends: a second signal at its write, a delay or a stop at the timer" {
+@test "the handler's timer, 0.2 s and again until the run ends: a second signal at its write, a delay or a stop at the timer, slow returns" {
     need_strace
     make_full_fifo
     find_close_of_stdout
@@ -434,7 +435,10 @@ traced_of() { # PID
     # the handler that holds it past the timer's first expiry: SIGINT at its
     # write, whose return is delayed 0.3 s; a delay of 0.3 s at the timer's
     # setting; a stop there, continued 0.3 s after.
-    for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP; do
+    # And every return from a signal handler delayed 0.25 s, or 0.8 s, past
+    # the timer's period, as a slow tracer does.
+    for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP \
+        rt_sigreturn:delay_enter=250000 rt_sigreturn:delay_enter=800000; do
         { timeout -s KILL "$patience" env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
             "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
         pid=$!
@@ -449,7 +453,7 @@ traced_of() { # PID
     done
 }
 
-@test "a second fatal signal at any system call of the first one's handler: the run ends by the first, its message once" {
+@test "a second fatal signal, or SIGALRM, at any system call of the first one's handler: the run ends by the first, its message once" {
     need_strace
     # SIGINT at the close of stdout; then the handler's system calls, as
     # NAME:N counted over the whole run.
@@ -459,25 +463,27 @@ traced_of() { # PID
     mapfile -t calls < <(awk -F '(' '/^--- SIGINT/ { caught = 1 } /^[a-z0-9_]+\(/ { n = $1 ":" ++seen[$1]; if (caught) print n }' \
         "$BATS_TEST_TMPDIR/trace")
     [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
-    # stderr a file, and a terminal, whose write stops short at a pending
-    # signal: SIGTERM's handler returns, and the write starts again. strace
-    # waits for every child, so stderr_as's reader goes to a shell.
-    kinds=(file)
-    ! row_needs_pty terminal || kinds+=(terminal)
+    # SIGTERM with stderr a file, and a terminal, whose write stops short at
+    # a pending signal that it would deliver; SIGALRM, the timer's own,
+    # with stderr a file. strace waits for every child, so stderr_as's
+    # reader goes to a shell.
+    kinds=(TERM:file ALRM:file)
+    ! row_needs_pty terminal || kinds+=(TERM:terminal)
     for call in "${calls[@]}"; do
         for kind in "${kinds[@]}"; do
+            second=${kind%:*} kind=${kind#*:}
             rm -f "$err"
             prefix=() stderr=$err want='Interrupt\n'
             if [ "$kind" = terminal ]; then
                 prefix=("$STDERR_AS" terminal "$err" sh -c '"$@"; exit $?' sh) stderr=/dev/null want='Interrupt\r\n'
             fi
             status=0
-            { timeout -s KILL "$patience" env --default-signal=INT,TERM "${prefix[@]}" strace -o "$BATS_TEST_TMPDIR/trace" \
-                -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=TERM:when=${call#*:}" \
+            { timeout -s KILL "$patience" env --default-signal=INT,TERM,ALRM "${prefix[@]}" strace -o "$BATS_TEST_TMPDIR/trace" \
+                -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=$second:when=${call#*:}" \
                 "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
             await test -e "$err" || true
             [ "$status" -eq 130 ] && cmp -s "$err" <(printf "$want") ||
-                { echo "SIGTERM at $call, stderr a $kind: status $status, stderr $(cat -A "$err")"; return 1; }
+                { echo "SIG$second at $call, stderr a $kind: status $status, stderr $(cat -A "$err")"; return 1; }
             # stderr's flags, shared with its other writers, are not touched.
             if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
         done
@@ -558,6 +564,15 @@ traced_of() { # PID
     expect_write_error "No space left on device" "$CLOSE_FAILS" "$SWAPDEMO" >/dev/full
 }
 
+@test "a failure that the C library gives no reason for: status 1, and the line without one" {
+    : "${QUIET_FCLOSE:?set QUIET_FCLOSE to the library whose fclose of stdout fails without a reason}"
+    status=0
+    QUIET_FCLOSE_LOADED=$BATS_TEST_TMPDIR/loaded LD_PRELOAD=$QUIET_FCLOSE "$SWAPDEMO" >"$out" 2>"$err" || status=$?
+    [ -e "$BATS_TEST_TMPDIR/loaded" ] || skip "the program's C library is linked statically: nothing can be preloaded"
+    [ "$status" -eq 1 ] && [ "$(cat -A "$err")" = 'swapdemo: write error$' ] || { echo "status $status: $(cat -A "$err")"; return 1; }
+    cmp "$out" "$BATS_TEST_DIRNAME/listing.txt"
+}
+
 @test "a pipe whose reader has gone ends the run by SIGPIPE, a file at its size limit by SIGXFSZ, as usual" {
     open_pipe_without_reader
     ulimit -c 0
@@ -571,6 +586,56 @@ traced_of() { # PID
         [ ! -s "$err" ]
     done
     exec 8>&-
+}
+
+@test "SIGINT at the listing's write, which raises SIGPIPE or SIGXFSZ too: the run ends by SIGINT, its message shown" {
+    need_strace
+    open_pipe_without_reader
+    # stdout a pipe with no reader, and a file at its size limit.
+    for stdout in '>&8' '>>"$out"'; do
+        head -c 1024 /dev/zero >"$out"
+        status=0
+        eval 'prlimit --fsize=1024 env --default-signal=INT,PIPE,XFSZ strace -o /dev/null -e inject=write:signal=INT:when=1 \
+            "$SWAPDEMO" '"$stdout"' 2>"$err"' || status=$?
+        [ "$status" -eq 130 ] && cmp -s "$err" <(echo Interrupt) ||
+            { echo "stdout $stdout: status $status, stderr $(cat -A "$err")"; return 1; }
+    done
+    exec 8>&-
+}
+
+@test "on a terminal, a second of the six at the first one's write: the run ends by the first, its message whole" {
+    need_strace
+    need_pty
+    ulimit -c 0
+    find_close_of_stdout
+    # The handler's write is the run's second: the listing's is the first.
+    for first_signal in TERM INT QUIT FPE ABRT TRAP; do
+        for second in TERM INT QUIT FPE ABRT TRAP; do
+            [ "$second" != "$first_signal" ] || continue
+            rm -f "$err"
+            status=0
+            # timeout stands between stderr_as's reader and strace, which
+            # would wait for it, and reports no death, as a shell would.
+            { env --default-signal=INT,TERM,QUIT "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
+                strace -o /dev/null -e inject="${first%:*}:signal=$first_signal:when=${first#*:}" \
+                -e inject="write:signal=$second:when=2" "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
+            await test -e "$err" || true
+            [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] && cmp -s "$err" <(message_of "$first_signal" | sed 's/$/\r/') ||
+                { echo "SIG$first_signal, then SIG$second: status $status, terminal $(cat -A "$err")"; return 1; }
+        done
+    done
+}
+
+@test "a signal outside the six ends a waiting run by its default action, with no message" {
+    make_full_fifo
+    for signal in HUP USR1; do
+        park '"$S" 2>"$err"'
+        kill -"$signal" "$pid"
+        status=0
+        wait "$pid" || status=$?
+        [ "$status" -eq $((128 + $(kill -l "$signal"))) ] && [ ! -s "$err" ] ||
+            { echo "SIG$signal: status $status, stderr $(cat -A "$err")"; return 1; }
+    done
 }
 
 @test "stdout a terminal whose other side has closed: status 1 and the system's reason" {
