@@ -90,3 +90,14 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     ! readelf -d "$build/swapdemo" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW'
     "$build/swapdemo" | cmp - "$BATS_TEST_DIRNAME/listing.txt"
 }
+
+@test "make run writes the listing alone on stdout, the first time and every time after" {
+    sources=$BATS_TEST_TMPDIR/sources
+    mkdir "$sources"
+    (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
+    for run in first second; do
+        make -C "$sources" --no-print-directory run >"$BATS_TEST_TMPDIR/$run" 2>"$log" </dev/null || { cat "$log"; return 1; }
+        cmp "$BATS_TEST_TMPDIR/$run" "$BATS_TEST_DIRNAME/listing.txt" || { echo "$run: $(cat -A "$BATS_TEST_TMPDIR/$run")"; return 1; }
+    done
+    [ ! -s "$log" ] || { echo "the second run said: $(cat "$log")"; return 1; }
+}
