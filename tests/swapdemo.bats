@@ -171,7 +171,7 @@ need_strace() {
     echo earlier >"$out"
     # The run stops right after its one write, the listing's, and before
     # anything else; the other line comes then.
-    strace -o /dev/null -e inject=write:signal=STOP:when=1 "$SWAPDEMO" >>"$out" &
+    timeout -s KILL "$patience" strace -o /dev/null -e inject=write:signal=STOP:when=1 "$SWAPDEMO" >>"$out" &
     pid=$!
     await stopped || { echo "the run never stopped"; return 1; }
     echo other >>"$out"
@@ -290,7 +290,7 @@ ends_by() { # DEADLINE
     if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"
         wait "$pid" || true
-        echo "still running a second after $2"
+        echo "still running at the deadline, counted from $2"
         return 1
     fi
     status=0
@@ -299,7 +299,7 @@ ends_by() { # DEADLINE
 # The parked run takes the signal sent, and ends within a second of that.
 ends_within_a_second() {
     await took_signal || { echo "the signal not taken in ${patience} s"; return 1; }
-    ends_by $(($(now) + 1000000)) "it took the signal"
+    ends_by $(($(now) + 1000000)) "the signal taken, a second before"
 }
 
 @test "a fatal signal while the listing waits on a full pipe ends the run by it within a second, whatever stderr is" {
@@ -407,7 +407,7 @@ find_close_of_stdout() {
                 fi
             done
             kill -CONT "$pid" 2>/dev/null || true
-            ends_by $(($(now) + 1000000)) "the burst" && [ "$status" -eq 143 ] || { echo "SIG$burst, run $run: status ${status:-}"; return 1; }
+            ends_by $(($(now) + 1000000)) "the burst's end, a second before" && [ "$status" -eq 143 ] || { echo "SIG$burst, run $run: status ${status:-}"; return 1; }
         done
     done
 }
@@ -631,8 +631,7 @@ traced_of() { # PID
     for signal in HUP USR1; do
         park '"$S" 2>"$err"'
         kill -"$signal" "$pid"
-        status=0
-        wait "$pid" || status=$?
+        ends_by $(($(now) + patience * 1000000)) "SIG$signal" || return 1
         [ "$status" -eq $((128 + $(kill -l "$signal"))) ] && [ ! -s "$err" ] ||
             { echo "SIG$signal: status $status, stderr $(cat -A "$err")"; return 1; }
     done
