@@ -566,8 +566,12 @@ traced_of() { # PID
 
 @test "a failure that the C library gives no reason for: status 1, and the line without one" {
     : "${QUIET_FCLOSE:?set QUIET_FCLOSE to the library whose fclose of stdout fails without a reason}"
+    # Under an emulator, the library is of the program's architecture: qemu-user
+    # hands it to the program alone, not to its launcher's shell.
+    preload=LD_PRELOAD=$QUIET_FCLOSE
+    [ -z "${EMULATOR:-}" ] || preload=QEMU_SET_ENV=$preload
     status=0
-    QUIET_FCLOSE_LOADED=$BATS_TEST_TMPDIR/loaded LD_PRELOAD=$QUIET_FCLOSE "$SWAPDEMO" >"$out" 2>"$err" || status=$?
+    env QUIET_FCLOSE_LOADED="$BATS_TEST_TMPDIR/loaded" "$preload" "$SWAPDEMO" >"$out" 2>"$err" || status=$?
     [ -e "$BATS_TEST_TMPDIR/loaded" ] || skip "the program's C library is linked statically: nothing can be preloaded"
     [ "$status" -eq 1 ] && [ "$(cat -A "$err")" = 'swapdemo: write error$' ] || { echo "status $status: $(cat -A "$err")"; return 1; }
     cmp "$out" "$BATS_TEST_DIRNAME/listing.txt"
