@@ -171,7 +171,7 @@ need_strace() {
     echo earlier >"$out"
     # The run stops right after its one write, the listing's, and before
     # anything else; the other line comes then.
-    timeout -s KILL "$patience" strace -o /dev/null -e inject=write:signal=STOP:when=1 "$SWAPDEMO" >>"$out" &
+    timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=STOP:when=1 "$SWAPDEMO" >>"$out" &
     pid=$!
     await stopped || { echo "the run never stopped"; return 1; }
     echo other >>"$out"
@@ -277,10 +277,11 @@ took_signal() {
     return 1
 }
 
-# Whether the program that strace traces under $pid is stopped; $traced.
+# Whether the program that strace traces under $pid, with its trace in
+# $BATS_TEST_TMPDIR/trace, is stopped by a signal: strace says so. (Its
+# state alone, t, is that of every stop at a system call too.) $traced.
 stopped() {
-    traced=$(traced_of "$pid")
-    [[ $traced != "$pid" && $(sed 's/.*) //' "/proc/$traced/stat" 2>/dev/null) == [tT]* ]]
+    grep -qxF -- '--- stopped by SIGSTOP ---' "$BATS_TEST_TMPDIR/trace" 2>/dev/null && traced=$(traced_of "$pid")
 }
 
 # Waits until DEADLINE (in microseconds) at most for the parked run to end;
@@ -439,8 +440,9 @@ traced_of() { # PID
     # the timer's period, as a slow tracer does.
     for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP \
         rt_sigreturn:delay_enter=250000 rt_sigreturn:delay_enter=800000; do
-        { timeout -s KILL "$patience" env --default-signal=INT,TERM strace -o /dev/null -e inject="$sigterm" -e inject="$fault" \
-            "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
+        rm -f "$BATS_TEST_TMPDIR/trace"
+        { timeout -s KILL "$patience" env --default-signal=INT,TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" \
+            -e inject="$fault" "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
         pid=$!
         if [[ $fault == *STOP ]]; then
             await stopped || { echo "$fault: the run never stopped"; return 1; }
