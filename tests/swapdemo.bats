@@ -467,8 +467,8 @@ traced_of() { # PID
     [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
     # SIGTERM with stderr a file, and a terminal, whose write stops short at
     # a pending signal that it would deliver; SIGALRM, the timer's own,
-    # with stderr a file. strace waits for every child, so stderr_as's
-    # reader goes to a shell.
+    # with stderr a file. timeout stands between stderr_as's reader and
+    # strace, which would wait for it, and reports no death, as a shell would.
     kinds=(TERM:file ALRM:file)
     ! row_needs_pty terminal || kinds+=(TERM:terminal)
     for call in "${calls[@]}"; do
@@ -477,10 +477,10 @@ traced_of() { # PID
             rm -f "$err"
             prefix=() stderr=$err want='Interrupt\n'
             if [ "$kind" = terminal ]; then
-                prefix=("$STDERR_AS" terminal "$err" sh -c '"$@"; exit $?' sh) stderr=/dev/null want='Interrupt\r\n'
+                prefix=("$STDERR_AS" terminal "$err") stderr=/dev/null want='Interrupt\r\n'
             fi
             status=0
-            { timeout -s KILL "$patience" env --default-signal=INT,TERM,ALRM "${prefix[@]}" strace -o "$BATS_TEST_TMPDIR/trace" \
+            { env --default-signal=INT,TERM,ALRM "${prefix[@]}" timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" \
                 -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=$second:when=${call#*:}" \
                 "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
             await test -e "$err" || true
@@ -620,8 +620,7 @@ traced_of() { # PID
             [ "$second" != "$first_signal" ] || continue
             rm -f "$err"
             status=0
-            # timeout stands between stderr_as's reader and strace, which
-            # would wait for it, and reports no death, as a shell would.
+            # timeout between stderr_as and strace, as in the second-signal test.
             { env --default-signal=INT,TERM,QUIT "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
                 strace -o /dev/null -e inject="${first%:*}:signal=$first_signal:when=${first#*:}" \
                 -e inject="write:signal=$second:when=2" "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
