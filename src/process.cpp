@@ -58,9 +58,10 @@ volatile std::sig_atomic_t dying = 0; // the fatal signal being handled
 volatile std::sig_atomic_t expiries = 0;
 
 // An expiry cuts a waiting write short, and the handler returns into the
-// death that its raised signal holds. The second comes only where that
-// return has not: spent in a delay, a stop or a slow tracer, as every
-// later one could be. The signal is let through here, with no return.
+// death that its raised signal holds. A second comes where the first was
+// spent before the write (a delay, a stop) or that return is slower than
+// the period (a tracer), as every later one could be: the signal is let
+// through here, with no return needed.
 extern "C" void interrupt_write(int /*number*/)
 {
     expiries = expiries + 1;

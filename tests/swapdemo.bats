@@ -1,12 +1,9 @@
 #!/usr/bin/env bats
 # swapdemo as a user runs it: the bytes it writes, its status, its diagnostics.
 
-# How long, in seconds, this machine may take for what a test waits on: a
-# run to reach a given point, or to end where nothing delays it. Scaled to
-# three unfaulted runs here, under strace where it can trace, with 5 s at
-# the least: a hang still fails, a slow or emulated machine is not taken for
-# one. A promise that counts in fractions of a second counts from a moment
-# that the test has seen: the signal taken, a stop, a burst's end.
+# $patience: how long, in seconds, this machine may take for what a test
+# waits on (HACKING.md, Tests): twenty times three unfaulted runs, under
+# strace where it can trace, and 5 s at the least.
 setup_file() {
     : "${SWAPDEMO:?set SWAPDEMO to the program under test}"
     local tracer=() start
@@ -186,9 +183,10 @@ need_strace() {
     # Each system call of a run, as NAME:N for the Nth call of that name, as
     # strace counts them; but for the execve that starts the program and the
     # exit_group that ends it. The runs below redirect as this one does, and
-    # all run without address space randomisation: where pages are 64 KiB,
-    # the loader unmaps the part of a mapping below the alignment it needs,
-    # whose presence depends on where the mapping fell.
+    # all run without address space randomisation: where a library's
+    # segments are aligned to more than a page (64 KiB on arm64), the loader
+    # unmaps the part of its mapping below that alignment, which is there
+    # or not as the mapping fell.
     log=$BATS_TEST_TMPDIR/log
     setarch -R strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
     mapfile -t calls < <(awk -F '(' '/^[a-z0-9_]+\(/ && $1 !~ /^(execve|exit_group)$/ { print $1 ":" ++seen[$1] }' \
@@ -285,8 +283,8 @@ stopped() {
 }
 
 # Waits until DEADLINE (in microseconds) at most for the parked run to end;
-# $status, its status.
-ends_by() { # DEADLINE
+# $status, its status. WHAT says what the deadline counts from.
+ends_by() { # DEADLINE WHAT
     while kill -0 "$pid" 2>/dev/null && [ "$(now)" -lt "$1" ]; do sleep 0.02; done
     if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"
