@@ -2,6 +2,8 @@
 # the Debian packages it needs and lacks (scripts/deps; make deps installs all
 # of them). Quiet unless V=1, which echoes each command that make runs, the
 # configure's output and the build's full command lines.
+# Under pipefail a reader that stops early (grep -q, head) can make its
+# writer's SIGPIPE the pipeline's status: readers here read to the end.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 VERBOSE := $(filter-out 0,$(V))
@@ -66,7 +68,7 @@ sanitize clang shared static:
 lint: build-tests
 	$(Q)scripts/deps ci
 	clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
-	cppcheck $$(cppcheck --help | grep -q -- --check-level && echo --check-level=exhaustive) \
+	cppcheck $$(cppcheck --help | grep -- --check-level >/dev/null && echo --check-level=exhaustive) \
 	    --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
 	    --library=googletest -I src --suppress=missingIncludeSystem --suppress='unusedFunction:tests/*' \
 	    -q src tests
