@@ -629,6 +629,27 @@ traced_of() { # PID
     done
 }
 
+@test "on a terminal with room, a tracer's hold past the timer's 0.2 s: the run ends by the signal; the message whole, or at the write's entry none" {
+    need_strace
+    need_pty
+    find_close_of_stdout
+    # SIGTERM at the close of stdout, and a hold of 0.3 s at the setting of
+    # the timer, so that its expiry is taken before the write starts; or of
+    # 0.25 s or 0.8 s as the handler's write (the run's second) starts, when
+    # the terminal may refuse it at the pending expiry: the README's limit.
+    for fault in setitimer:delay_exit=300000 write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
+        rm -f "$err"
+        status=0
+        # timeout between stderr_as and strace, as in the second-signal test.
+        { env --default-signal=TERM "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
+            strace -o /dev/null -e inject="${first%:*}:signal=TERM:when=${first#*:}" -e inject="$fault" \
+            "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
+        await test -e "$err" || true
+        [ "$status" -eq 143 ] && { cmp -s "$err" <(printf 'Killed\r\n') || [[ $fault == write* && ! -s $err ]]; } ||
+            { echo "$fault: status $status, terminal $(cat -A "$err")"; return 1; }
+    done
+}
+
 @test "a signal outside the six ends a waiting run by its default action, with no message" {
     make_full_fifo
     for signal in HUP USR1; do
