@@ -633,11 +633,12 @@ traced_of() { # PID
     need_strace
     need_pty
     find_close_of_stdout
-    # SIGTERM at the close of stdout, and a hold of 0.3 s at the setting of
-    # the timer, so that its expiry is taken before the write starts; or of
-    # 0.25 s or 0.8 s as the handler's write (the run's second) starts, when
-    # the terminal may refuse it at the pending expiry: the README's limit.
-    for fault in setitimer:delay_exit=300000 write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
+    # SIGTERM at the close of stdout, and a hold of 0.25 s at the setting of
+    # the timer, so that its first expiry is taken before the write starts,
+    # 0.15 s before the next; or of 0.25 s or 0.8 s as the handler's write
+    # (the run's second) starts, when the terminal may refuse it at the
+    # pending expiry: the README's limit.
+    for fault in setitimer:delay_exit=250000 write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
         rm -f "$err"
         status=0
         # timeout between stderr_as and strace, as in the second-signal test.
