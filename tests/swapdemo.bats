@@ -607,6 +607,19 @@ traced_of() { # PID
     exec 8>&-
 }
 
+# A traced run with stderr a terminal, stdout a file, SIG$1 injected at the
+# close of stdout ($first) and FAULT too; $status, and in $err what the
+# terminal got. timeout stands between stderr_as and strace, as in the
+# second-signal test.
+on_terminal() { # SIGNAL FAULT
+    rm -f "$err"
+    status=0
+    { env --default-signal=INT,TERM,QUIT "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
+        strace -o /dev/null -e inject="${first%:*}:signal=$1:when=${first#*:}" -e inject="$2" \
+        "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
+    await test -e "$err" || true
+}
+
 @test "on a terminal, a second of the six at the first one's write: the run ends by the first, its message whole" {
     need_strace
     need_pty
@@ -616,13 +629,7 @@ traced_of() { # PID
     for first_signal in TERM INT QUIT FPE ABRT TRAP; do
         for second in TERM INT QUIT FPE ABRT TRAP; do
             [ "$second" != "$first_signal" ] || continue
-            rm -f "$err"
-            status=0
-            # timeout between stderr_as and strace, as in the second-signal test.
-            { env --default-signal=INT,TERM,QUIT "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
-                strace -o /dev/null -e inject="${first%:*}:signal=$first_signal:when=${first#*:}" \
-                -e inject="write:signal=$second:when=2" "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
-            await test -e "$err" || true
+            on_terminal "$first_signal" "write:signal=$second:when=2"
             [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] && cmp -s "$err" <(message_of "$first_signal" | sed 's/$/\r/') ||
                 { echo "SIG$first_signal, then SIG$second: status $status, terminal $(cat -A "$err")"; return 1; }
         done
@@ -639,13 +646,7 @@ traced_of() { # PID
     # (the run's second) starts, when the terminal may refuse it at the
     # pending expiry: the README's limit.
     for fault in setitimer:delay_exit=250000 write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
-        rm -f "$err"
-        status=0
-        # timeout between stderr_as and strace, as in the second-signal test.
-        { env --default-signal=TERM "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
-            strace -o /dev/null -e inject="${first%:*}:signal=TERM:when=${first#*:}" -e inject="$fault" \
-            "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
-        await test -e "$err" || true
+        on_terminal TERM "$fault"
         [ "$status" -eq 143 ] && { cmp -s "$err" <(printf 'Killed\r\n') || [[ $fault == write* && ! -s $err ]]; } ||
             { echo "$fault: status $status, terminal $(cat -A "$err")"; return 1; }
     done
