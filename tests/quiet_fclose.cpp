@@ -1,8 +1,8 @@
 // A library to preload (LD_PRELOAD) over the C library: fclose() of
 // standard output closes it, then reports a failure without setting errno,
 // as a stream may; fflush() of it succeeds but sets errno, as a call that
-// succeeds may. Loaded, it creates the file that
-// QUIET_FCLOSE_LOADED names, so that a test can tell it was.
+// succeeds may. Loaded, it creates the file that QUIET_FCLOSE_LOADED names,
+// so that a test can tell it was.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
