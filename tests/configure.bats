@@ -87,7 +87,8 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
         [[ $lines != *" $flag "* ]] || { echo "$flag in: $lines"; return 1; }
     done
     cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
-    ! readelf -d "$build/swapdemo" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW'
+    dynamic=$(readelf -d "$build/swapdemo")
+    if grep -E 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic"; then echo "bound at once"; return 1; fi
     "$build/swapdemo" | cmp - "$BATS_TEST_DIRNAME/listing.txt"
 }
 
