@@ -112,7 +112,7 @@ need_pty() {
 # A table's row that needs a terminal, where there is none, is left out,
 # and the test, once every other row has passed, is reported as skipped.
 left_out=()
-row_needs_pty() { # ROW
+row_needs_pty() { # NAME: the row's case, as the skip line names it
     have_pty && return 0
     left_out+=("$1")
     return 1
@@ -325,7 +325,10 @@ ends_within_a_second() {
         '"$STDERR_AS" stalled-terminal "$err" "$S"|no'
     )
     for row in "${rows[@]}"; do
-        [[ $row != *terminal* ]] || row_needs_pty "${row%|*}" || continue
+        if [[ $row == *terminal* ]]; then
+            kind=$(cut -d ' ' -f 2 <<<"$row")
+            row_needs_pty "stderr a ${kind//-/ }" || continue
+        fi
         for signal in $(fatal_signals); do
             command=${row%|*}
             rm -f "$err"
@@ -468,7 +471,7 @@ traced_of() { # PID
     # with stderr a file. timeout stands between stderr_as's reader and
     # strace, which would wait for it, and reports no death, as a shell would.
     kinds=(TERM:file ALRM:file)
-    ! row_needs_pty terminal || kinds+=(TERM:terminal)
+    ! row_needs_pty "stderr a terminal" || kinds+=(TERM:terminal)
     for call in "${calls[@]}"; do
         for kind in "${kinds[@]}"; do
             second=${kind%:*} kind=${kind#*:}
