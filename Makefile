@@ -1,31 +1,36 @@
 # The front door. Each target that builds, tests or packages first installs
 # the Debian packages it needs and lacks (scripts/deps; make deps installs all
-# of them). Quiet unless V=1, which echoes each command that make runs, the
-# configure's output and the build's full command lines.
+# of them). Quiet by default: a target prints what it exists to print (the
+# listing, the tests' results, the package's path, a report), and the tools'
+# own output only when a step fails. V=1 echoes each command that make runs
+# and shows all the tools' output: configure's, the build's full command
+# lines, CPack's, each bats test's line.
 # Under pipefail a reader that stops early (grep -q, head) can make its
 # writer's SIGPIPE the pipeline's status: readers here read to the end.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 VERBOSE := $(filter-out 0,$(V))
 Q := $(if $(VERBOSE),,@)
-QUIET := $(if $(VERBOSE),,scripts/quiet build/configure.log)
-BUILD := cmake --build build $(if $(VERBOSE),--verbose)
+# The scripts read V from the environment, where make puts it; scripts/quiet
+# LOG COMMAND keeps COMMAND's output in LOG, and shows it on a failure.
+# build ARGS: cmake --build ARGS, its output on stderr; quiet, nothing but a
+# failure's (ninja 1.11 says "no work to do" even with --quiet).
+build = cmake --build $(1) $(if $(VERBOSE),--verbose,-- --quiet | { grep -vxF 'ninja: no work to do.' || true; }) >&2
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 # Configures build/ with the default preset and the tests ON or OFF, unless
 # it is already configured so; `configured` leaves any configured build/ be.
-configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || $(QUIET) cmake --preset default -DBUILD_TESTING=$(1)
+configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || scripts/quiet build/configure.log cmake --preset default -DBUILD_TESTING=$(1)
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
 	bench package package-shared reproducible dist distcheck debian13 arm64 arm64-system clean
 
 # Builds the program alone, in a build/ configured any way. What the build
-# says goes to stderr, so that make run's stdout is the listing alone; quiet,
-# nothing when there is nothing to build (ninja 1.11 says so even then).
+# says goes to stderr, so that make run's stdout is the listing alone.
 all:
 	$(Q)scripts/deps run
 	$(Q)$(configured)
-	$(Q)$(BUILD) --target swapdemo $(if $(VERBOSE),,-- --quiet | { grep -vxF 'ninja: no work to do.' || true; }) >&2
+	$(Q)$(call build,build --target swapdemo)
 
 run: all
 	$(Q)./build/swapdemo
@@ -43,7 +48,7 @@ test: build-tests
 build-tests:
 	$(Q)scripts/deps run test
 	$(Q)$(call configure,ON)
-	$(Q)$(BUILD)
+	$(Q)$(call build,build)
 
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and arm64 on Debian 13; arm64 cross-builds for arm64, and
@@ -60,27 +65,27 @@ ci:
 
 sanitize clang shared static:
 	$(Q)scripts/deps run test $(if $(filter clang,$@),ci)
-	cmake --preset $@
-	cmake --build --preset $@
-	$(call ctest,$@,build/$@)
+	$(Q)scripts/quiet build/$@/configure.log cmake --preset $@
+	$(Q)$(call build,--preset $@)
+	$(Q)$(call ctest,$@,build/$@)
 
 # cppcheck analyses every branch where it can be asked to (2.11 and later).
 lint: build-tests
 	$(Q)scripts/deps ci
-	clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
-	cppcheck $$(cppcheck --help | grep -- --check-level >/dev/null && echo --check-level=exhaustive) \
+	$(Q)scripts/quiet build/clang-tidy.log clang-tidy -p build --quiet $(filter %.cpp,$(SOURCES))
+	$(Q)cppcheck $$(cppcheck --help | grep -- --check-level >/dev/null && echo --check-level=exhaustive) \
 	    --enable=all --inline-suppr --error-exitcode=1 --std=c++17 --language=c++ \
 	    --library=googletest -I src --suppress=missingIncludeSystem --suppress='unusedFunction:tests/*' \
 	    -q src tests
 
 format format-check:
 	$(Q)scripts/deps ci
-	clang-format $(if $(filter format,$@),-i,--dry-run --Werror) $(SOURCES)
+	$(Q)clang-format $(if $(filter format,$@),-i,--dry-run --Werror) $(SOURCES)
 
 # Start-up cost of one run beside its peers and the floor (bench/).
 bench: build-tests
 	$(Q)scripts/deps ci
-	scripts/bench
+	$(Q)scripts/bench
 
 # build/swapdemo_<version>_<arch>.deb from build/ as configured, checked
 # (scripts/package); package-shared, the same with libf2c.so, in
@@ -88,43 +93,43 @@ bench: build-tests
 package:
 	$(Q)scripts/deps run package
 	$(Q)$(configured)
-	scripts/package build
+	$(Q)scripts/package build
 package-shared:
 	$(Q)scripts/deps run package
-	$(Q)$(QUIET) cmake --preset default -B build/package-shared -DSWAPDEMO_STATIC_F2C=OFF
-	scripts/package build/package-shared
+	$(Q)scripts/quiet build/package-shared/configure.log cmake --preset default -B build/package-shared -DSWAPDEMO_STATIC_F2C=OFF
+	$(Q)scripts/package build/package-shared
 
-# The same .deb from two clones at other paths, times, umasks and locales,
-# and from the release tarball.
+# The same .deb from two clones at other paths, with other umasks, time zones
+# and locales, and from the release tarball, built one after the other.
 reproducible:
 	$(Q)scripts/deps run package dist
-	scripts/reproducible
+	$(Q)scripts/reproducible
 
 # build/swapdemo-<version>.tar.gz from the committed tree, and a check that it
 # builds, passes its tests and installs on its own.
 dist:
 	$(Q)scripts/deps dist
-	scripts/dist
+	$(Q)scripts/dist
 distcheck:
 	$(Q)scripts/deps run test dist
-	scripts/distcheck
+	$(Q)scripts/distcheck
 
 debian13:
 	$(Q)scripts/deps debian13
-	scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL) arm64"
+	$(Q)scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL) arm64" $(if $(VERBOSE),V=1)
 
 arm64:
 	$(Q)scripts/deps run test arm64
-	cmake --preset arm64
-	cmake --build --preset arm64
-	$(call ctest,arm64,build/arm64)
+	$(Q)scripts/quiet build/arm64/configure.log cmake --preset arm64
+	$(Q)$(call build,--preset arm64)
+	$(Q)$(call ctest,arm64,build/arm64)
 
 # make run and make test, but for the configure suite, on an emulated
 # Debian 13 arm64 system, prepared once and kept in the cache
 # (scripts/arm64-system).
 arm64-system:
 	$(Q)scripts/deps arm64-system
-	scripts/arm64-system
+	$(Q)scripts/arm64-system
 
 clean:
-	rm -rf build
+	$(Q)rm -rf build
