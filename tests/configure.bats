@@ -17,13 +17,40 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     ninja -C "$1" -t commands swapdemo | grep -- ' -c .*src/main\.cpp'
 }
 
-@test "the builder's CPPFLAGS, CXXFLAGS and LDFLAGS are used, after the build's own" {
+@test "the builder's CPPFLAGS, CXXFLAGS and LDFLAGS are used, after the build's own, as the first configure found them; the output names the flags chosen" {
     build=$BATS_TEST_TMPDIR/build
     CPPFLAGS=-DSWAPDEMO_CPP CXXFLAGS=-DSWAPDEMO_PROBE LDFLAGS=-Wl,-z,nodump configure "$build"
+    grep -q '^-- swapdemo hardening: -fPIE -fstack-protector-strong .* -Wl,-z,now' "$log" || { cat "$log"; return 1; }
+    grep -q '^-- swapdemo start-up: -fPIC' "$log" || { cat "$log"; return 1; }
     [[ $(compile_command "$build") == *" -fstack-protector-strong "*" -DSWAPDEMO_CPP -DSWAPDEMO_PROBE "* ]]
     [[ $(ninja -C "$build" -t commands swapdemo | tail -n 1) == *" -Wl,-z,now "*" -Wl,-z,nodump "* ]]
     cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
     readelf -d "$build/swapdemo" | grep -q 'FLAGS_1.* NODUMP'
+    # A later configure of the same build keeps them.
+    CPPFLAGS=-DSWAPDEMO_LATER CXXFLAGS=-DSWAPDEMO_LATER LDFLAGS=-Wl,--defsym=SWAPDEMO_LATER=0 configure "$build"
+    lines="$(compile_command "$build") $(ninja -C "$build" -t commands swapdemo | tail -n 1)"
+    [[ $lines == *" -DSWAPDEMO_CPP -DSWAPDEMO_PROBE "*" -Wl,-z,nodump"* && $lines != *LATER* ]] || { echo "$lines"; return 1; }
+}
+
+@test "a test tool that is missing is a configure error that names it and its package" {
+    # The tools found in a directory of their own, the system's hidden;
+    # the compiler and ninja named outright, which the search would miss.
+    tools=(bats man readelf strace script prlimit setarch mountpoint umount perl stdbuf timeout valgrind)
+    for row in "strace|strace (strace)" "man|man (man-db)"; do
+        bin=$BATS_TEST_TMPDIR/bin-${row%%|*}
+        mkdir "$bin"
+        for tool in "${tools[@]}"; do
+            [ "$tool" = "${row%%|*}" ] || ln -s "$(command -v "$tool")" "$bin/$tool"
+        done
+        if configure "$BATS_TEST_TMPDIR/build-${row%%|*}" -DBUILD_TESTING=ON -DCMAKE_PROGRAM_PATH="$bin" \
+            -DCMAKE_IGNORE_PATH="/usr/bin;/bin;/usr/sbin;/sbin;/usr/local/bin" \
+            -DCMAKE_CXX_COMPILER="$(command -v c++)" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" >/dev/null; then
+            echo "${row%%|*} missing, and configure passed"
+            return 1
+        fi
+        grep -q "The tests need ${row#*|}: install them" "$log" ||
+            { echo "${row%%|*} missing: $(cat "$log")"; return 1; }
+    done
 }
 
 @test "the optimisation level: -O2, unless the builder's CXXFLAGS give one" {
@@ -101,4 +128,16 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
         cmp "$BATS_TEST_TMPDIR/$run" "$BATS_TEST_DIRNAME/listing.txt" || { echo "$run: $(cat -A "$BATS_TEST_TMPDIR/$run")"; return 1; }
     done
     [ ! -s "$log" ] || { echo "the second run said: $(cat "$log")"; return 1; }
+}
+
+@test "make alone builds the program and does nothing else; V=1 echoes make's commands and shows configure's and the build's output" {
+    sources=$BATS_TEST_TMPDIR/sources
+    mkdir "$sources"
+    (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
+    make -C "$sources" --no-print-directory V=1 >"$BATS_TEST_TMPDIR/out" 2>"$log" </dev/null || { cat "$log"; return 1; }
+    out=$(cat "$BATS_TEST_TMPDIR/out")
+    [[ $out == "scripts/deps run"$'\n'* && $out == *"-- Build files have been written to: $sources/build"* ]] || { echo "$out"; return 1; }
+    grep -Eq -- ' -c [^ ]*/src/main\.cpp$' "$log" || { cat "$log"; return 1; }
+    [ -x "$sources/build/swapdemo" ] && grep -qx 'BUILD_TESTING:BOOL=OFF' "$sources/build/CMakeCache.txt"
+    [[ $out != *" A IS "* ]] || { echo "the program ran: $out"; return 1; }
 }

@@ -2,7 +2,8 @@
 # The Debian package as dpkg would unpack it.
 
 setup() {
-    : "${DEB:?set DEB to the .deb under test}" "${BUILD_DIR:?set BUILD_DIR to the build that made the package}"
+    : "${DEB:?set DEB to the .deb under test}" "${BUILD_DIR:?set BUILD_DIR to the build that made the package}" \
+        "${SOURCE_DIR:?set SOURCE_DIR to the sources}"
     dpkg-deb -x "$DEB" "$BATS_TEST_TMPDIR/root"
     root=$BATS_TEST_TMPDIR/root
     # How the build links libf2c, as configure resolved it: static or shared.
@@ -57,12 +58,12 @@ modes() {
     [ "$(grep -c '^License:' "$copyright")" -eq "$lines" ]
 }
 
-@test "the packaged program is stripped (unless DEB_BUILD_OPTIONS says nostrip), depends on what it links, and runs" {
-    symbols=$(readelf -S "$root/usr/bin/swapdemo" | grep -cw .symtab) || true
+@test "the packaged program is stripped of its symbols and the compiler's notes (unless DEB_BUILD_OPTIONS says nostrip), depends on what it links, and runs" {
+    sections=$(readelf -S "$root/usr/bin/swapdemo" | grep -ow -e '\.symtab' -e '\.comment' | sort | paste -sd ' ') || true
     if nostrip "${DEB_BUILD_OPTIONS:-}"; then
-        [ "$symbols" -eq 1 ] || { echo "nostrip, but the symbols are gone"; return 1; }
+        [[ $sections == *.symtab* ]] || { echo "nostrip, but the symbols are gone"; return 1; }
     else
-        [ "$symbols" -eq 0 ] || { echo "not stripped"; return 1; }
+        [ -z "$sections" ] || { echo "not stripped: $sections"; return 1; }
     fi
     # Depends as dpkg-shlibdeps gives it: the C library alone, or libf2c2 beside it.
     needed=$(readelf -d "$root/usr/bin/swapdemo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd ' ')
@@ -106,4 +107,11 @@ modes() {
         zcat "$out/root/usr/share/man/man1/swapdemo.1.gz" | grep -qx "\.TH SWAPDEMO 1 ${want% *} .*" ||
             { echo "${epoch:-unset}: $(zcat "$out/root/usr/share/man/man1/swapdemo.1.gz" | head -n 1)"; return 1; }
     done
+}
+
+@test "SWAPDEMO_MAINTAINER is the package's Maintainer" {
+    build=$BATS_TEST_TMPDIR/build
+    (cd "$SOURCE_DIR" && cmake --preset default -B "$build" -DSWAPDEMO_MAINTAINER="A Packager <packager@example.net>" &&
+        cmake --build "$build" --target package) >"$BATS_TEST_TMPDIR/log" 2>&1 || { cat "$BATS_TEST_TMPDIR/log"; return 1; }
+    [ "$(dpkg-deb -f "$build"/swapdemo_*.deb Maintainer)" = "A Packager <packager@example.net>" ]
 }
