@@ -23,7 +23,7 @@ configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || scripts/
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
-	bench package package-shared reproducible dist distcheck debian13 arm64 arm64-system clean
+	bench package package-shared reproducible dist distcheck debian13 cross arm64 arm64-system clean
 
 # Builds the program alone, in a build/ configured any way. What the build
 # says goes to stderr, so that make run's stdout is the listing alone.
@@ -36,7 +36,7 @@ run: all
 	$(Q)./build/swapdemo
 
 deps:
-	$(Q)scripts/deps run test ci package dist debian13 arm64 arm64-system
+	$(Q)scripts/deps run test ci package dist debian13 cross $(CROSS_$(CODENAME)) arm64-system
 
 # A ctest preset's run, then a line for each bats test that it skipped.
 ctest = status=0; ctest --preset $(1) || status=$$?; scripts/skipped $(2); exit $$status
@@ -51,11 +51,15 @@ build-tests:
 	$(Q)$(call build,build)
 
 # Everything CI checks, in order; the first failure stops the run. debian13
-# runs the others and arm64 on Debian 13; arm64 cross-builds for arm64, and
+# runs the others and the cross builds of Debian 13 in a Debian 13 chroot;
+# cross-ARCH is make cross ARCH=ARCH, for each architecture of this release;
 # arm64-system runs make run and make test (no configure suite) on an
 # emulated arm64 system.
+CODENAME := $(shell . /etc/os-release && echo "$$VERSION_CODENAME")
+CROSS_bookworm := i386 armhf arm64
+CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
-CI_STEPS := $(CI_LOCAL) debian13 arm64 arm64-system
+CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) arm64-system
 ci:
 	@for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -116,13 +120,21 @@ distcheck:
 
 debian13:
 	$(Q)scripts/deps debian13
-	$(Q)scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL) arm64" $(if $(VERBOSE),V=1)
+	$(Q)scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL) $(addprefix cross-,$(CROSS_trixie))" $(if $(VERBOSE),V=1)
 
-arm64:
-	$(Q)scripts/deps run test arm64
-	$(Q)scripts/quiet build/arm64/configure.log cmake --preset arm64
-	$(Q)$(call build,--preset arm64)
-	$(Q)$(call ctest,arm64,build/arm64)
+# make cross ARCH=A: the default build with its tests, cross-built for the
+# Debian architecture A in build/A, and the tests run under qemu-user.
+cross: cross-$(ARCH)
+cross-:
+	@echo "make cross: name a Debian architecture, as ARCH=i386 ($(CROSS_trixie))" >&2; exit 2
+cross-%: export ARCH = $*
+cross-%:
+	$(Q)scripts/deps run test cross $*
+	$(Q)scripts/sysroot $* build/sysroot/$*
+	$(Q)scripts/quiet build/$*/configure.log cmake --preset cross
+	$(Q)$(call build,build/$*)
+	$(Q)$(call ctest,cross,build/$*)
+arm64: cross-arm64
 
 # make run and make test, but for the configure suite, on an emulated
 # Debian 13 arm64 system, prepared once and kept in the cache

@@ -47,4 +47,10 @@ void f_init();
 int MAIN__();
 void sig_die(const char *message, int core);
 void swap_(real *c, real *d);
+
+// The record cursor and high-water mark, as libf2c's formatted I/O takes
+// them; the program defines them only where libf2c's own are too narrow
+// (f2c_cursor.cpp).
+extern std::int64_t f__cursor;
+extern std::int64_t f__hiwater;
 }

@@ -17,13 +17,30 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+// The filter's system call numbers are this target's, and so is its audit
+// architecture.
 #if defined(__x86_64__)
 constexpr unsigned int audit_arch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+constexpr unsigned int audit_arch = AUDIT_ARCH_I386;
 #elif defined(__aarch64__)
 constexpr unsigned int audit_arch = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned int audit_arch = AUDIT_ARCH_ARM;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr unsigned int audit_arch = AUDIT_ARCH_RISCV64;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned int audit_arch = AUDIT_ARCH_PPC64LE;
+#elif defined(__s390x__)
+constexpr unsigned int audit_arch = AUDIT_ARCH_S390X;
 #else
 #error "no seccomp architecture for this target"
 #endif
+
+// Each argument is 64 bits wide; its low half is the first word on a
+// little-endian machine, the second on a big-endian one.
+constexpr unsigned int first_argument_low =
+    offsetof(seccomp_data, args) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
 
 int main(int argc, char **argv)
 {
@@ -41,7 +58,7 @@ int main(int argc, char **argv)
         {equal, 0, 5, audit_arch},
         {load, 0, 0, offsetof(seccomp_data, nr)},
         {equal, 0, 3, SYS_close},
-        {load, 0, 0, offsetof(seccomp_data, args)}, // the low half of the first argument
+        {load, 0, 0, first_argument_low}, // the descriptor
         {equal, 0, 1, STDOUT_FILENO},
         {give, 0, 0, SECCOMP_RET_ERRNO | EIO},
         {give, 0, 0, SECCOMP_RET_ALLOW},

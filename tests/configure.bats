@@ -105,6 +105,45 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     grep -q 'SWAPDEMO_STATIC_F2C=ON, but there is no libf2c.a: install libf2c2-dev' "$log"
 }
 
+@test "a libf2c whose record cursor is 4 bytes is mended, in the link that can take it, or refused" {
+    build=$BATS_TEST_TMPDIR/build
+    configure "$build"
+    ! grep 'mends' "$log" || { echo "this machine's libf2c is whole: $(cat "$log")"; return 1; }
+    cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
+    # Stand-ins that define the two names as libf2c's err.o does, in TYPE:
+    # the configure reads no more of a library than that.
+    lib() { # NAME TYPE FLAGS...
+        local name=$1 type=$2
+        shift 2
+        echo "$type f__cursor, f__hiwater;" >"$BATS_TEST_TMPDIR/$name.c"
+        cc -c -fPIC "$@" -o "$BATS_TEST_TMPDIR/$name.o" "$BATS_TEST_TMPDIR/$name.c"
+    }
+    lib common int -fcommon && ar rc "$BATS_TEST_TMPDIR/common.a" "$BATS_TEST_TMPDIR/common.o"
+    lib defined int -fno-common && ar rc "$BATS_TEST_TMPDIR/defined.a" "$BATS_TEST_TMPDIR/defined.o"
+    lib narrow short -fno-common && ar rc "$BATS_TEST_TMPDIR/narrow.a" "$BATS_TEST_TMPDIR/narrow.o"
+    lib shared int && cc -shared -o "$BATS_TEST_TMPDIR/shared.so" "$BATS_TEST_TMPDIR/shared.o"
+    # archive|libf2c.so|SWAPDEMO_STATIC_F2C|mended or refused|what configure says
+    for row in "common|shared|AUTO|mended|links libf2c statically.*common.a" \
+        "defined|shared|AUTO|mended|links libf2c as a shared library.*shared.so (libf2c.a defines" \
+        "defined||AUTO|refused|libf2c 20140711-1 for amd64: its record cursor cannot be mended" \
+        "defined|shared|ON|refused|libf2c 20140711-1 for amd64: its record cursor cannot be mended" \
+        "narrow|shared|AUTO|refused|narrow.a has an f__cursor and f__hiwater of 2$"; do
+        IFS='|' read -r archive shared static outcome want <<<"$row"
+        run configure "$BATS_TEST_TMPDIR/$archive$shared$static" -DSWAPDEMO_STATIC_F2C="$static" \
+            -DF2C_STATIC_LIBRARY="$BATS_TEST_TMPDIR/$archive.a" \
+            -DF2C_SHARED_LIBRARY="${shared:+$BATS_TEST_TMPDIR/$shared.so}"
+        grep -q -- "$want" "$log" || { echo "$row: $(cat "$log")"; return 1; }
+        if [ "$outcome" = refused ]; then
+            [ "$status" -ne 0 ] || { echo "$row: configured"; return 1; }
+        else
+            grep -q "swapdemo mends libf2c's record cursor" "$log" || { echo "$row: no mend: $(cat "$log")"; return 1; }
+        fi
+    done
+    # Refused in a build directory that has a program already: it is removed.
+    run configure "$build" -DF2C_STATIC_LIBRARY="$BATS_TEST_TMPDIR/narrow.a"
+    [ "$status" -ne 0 ] && [ ! -e "$build/swapdemo" ]
+}
+
 @test "-DSWAPDEMO_HARDENING=OFF leaves out every hardening flag, and the program is bound lazily" {
     build=$BATS_TEST_TMPDIR/build
     configure "$build" -DSWAPDEMO_HARDENING=OFF
