@@ -33,18 +33,15 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
 }
 
 @test "a test tool that is missing is a configure error that names it and its package" {
-    # The tools found in a directory of their own, the system's hidden;
-    # the compiler and ninja named outright, which the search would miss.
-    tools=(bats man readelf strace script prlimit setarch mountpoint umount perl stdbuf timeout valgrind)
+    # The system's programs found through links in a directory of their
+    # own, but for the one left out; the system's directories hidden.
     for row in "strace|strace (strace)" "man|man (man-db)"; do
         bin=$BATS_TEST_TMPDIR/bin-${row%%|*}
         mkdir "$bin"
-        for tool in "${tools[@]}"; do
-            [ "$tool" = "${row%%|*}" ] || ln -s "$(command -v "$tool")" "$bin/$tool"
-        done
+        find /usr/bin -maxdepth 1 ! -type d -exec ln -s -t "$bin" {} +
+        rm "$bin/${row%%|*}"
         if configure "$BATS_TEST_TMPDIR/build-${row%%|*}" -DBUILD_TESTING=ON -DCMAKE_PROGRAM_PATH="$bin" \
-            -DCMAKE_IGNORE_PATH="/usr/bin;/bin;/usr/sbin;/sbin;/usr/local/bin" \
-            -DCMAKE_CXX_COMPILER="$(command -v c++)" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" >/dev/null; then
+            -DCMAKE_IGNORE_PATH="/usr/bin;/bin;/usr/local/bin" >/dev/null; then
             echo "${row%%|*} missing, and configure passed"
             return 1
         fi
