@@ -1,11 +1,11 @@
 // The program's only door to libf2c, the f2c run-time library.
 #pragma once
 
-// <f2c.h> includes <inttypes.h>, which must not be read inside extern "C",
-// so <cinttypes> comes first. It also defines abs, min, max, dabs, dmin, dmax
-// and the bit_* helpers as function-like macros, which would break standard
-// headers included after it; they are dropped right away. Its types and
-// declarations are this header's to give: its users include this one alone.
+// <f2c.h> defines abs, min, max, dabs, dmin, dmax and the bit_* helpers as
+// function-like macros, which would break standard headers included after
+// it: the standard headers come first, and the macros are dropped right
+// away. Its types and declarations are this header's to give: its users
+// include this one alone.
 #include <cinttypes>
 #include <limits>
 
