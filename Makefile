@@ -126,9 +126,10 @@ debian13:
 # Debian architecture A in build/A, and the tests run under qemu-user.
 cross: cross-$(ARCH)
 cross-:
-	@echo "make cross: name a Debian architecture, as ARCH=i386 ($(CROSS_trixie))" >&2; exit 2
+	@echo "make cross: name the Debian architecture, as ARCH=i386 (one of: $(CROSS_trixie))" >&2; exit 2
 cross-%: export ARCH = $*
 cross-%:
+	@$(if $(filter $*,$(CROSS_trixie)),:,echo "make cross: no architecture '$*' here (one of: $(CROSS_trixie))" >&2; exit 2)
 	$(Q)scripts/deps run test cross $*
 	$(Q)scripts/sysroot $* build/sysroot/$*
 	$(Q)scripts/quiet build/$*/configure.log cmake --preset cross
