@@ -50,14 +50,15 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     done
 }
 
-@test "the optimisation level: -O2, unless the builder's CXXFLAGS give one" {
+@test "the optimisation level: -O2, unless the builder's CXXFLAGS give one; -DNDEBUG, and -Wall -Wextra not fatal" {
     for row in "|-O2" "-O0|-O0" "-g -Os|-Os" "-O3 -fno-plt|-O3"; do
         build=$BATS_TEST_TMPDIR/build-${row%%|*}
         CXXFLAGS=${row%%|*} configure "$build"
         [ "$(compile_command "$build" | grep -o -- ' -O[0-9a-z]*' | tail -n 1)" = " ${row#*|}" ] ||
             { echo "CXXFLAGS='${row%%|*}': $(compile_command "$build")"; return 1; }
     done
-    [[ $(compile_command "$BATS_TEST_TMPDIR/build-") == *" -DNDEBUG "* ]]
+    line=$(compile_command "$BATS_TEST_TMPDIR/build-")
+    [[ $line == *" -DNDEBUG "* && $line == *" -Wall -Wextra "* && $line != *-Werror* ]] || { echo "$line"; return 1; }
 }
 
 @test "a version that the changelog's top entry does not carry is a configure error" {
