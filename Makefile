@@ -14,8 +14,9 @@ Q := $(if $(VERBOSE),,@)
 # The scripts read V from the environment, where make puts it; scripts/quiet
 # LOG COMMAND keeps COMMAND's output in LOG, and shows it on a failure.
 # build ARGS: cmake --build ARGS, its output on stderr; quiet, nothing but a
-# failure's (ninja 1.11 says "no work to do" even with --quiet).
-build = cmake --build $(1) $(if $(VERBOSE),--verbose,-- --quiet | { grep -vxF 'ninja: no work to do.' || true; }) >&2
+# failure's and the compiler's warnings: not ninja 1.11's "no work to do",
+# which it says even with --quiet, nor the status lines of CMake's re-run.
+build = cmake --build $(1) $(if $(VERBOSE),--verbose,-- --quiet | { grep -Evx 'ninja: no work to do\.|-- .*' || true; }) >&2
 SOURCES := $(wildcard src/*.cpp src/*.hpp tests/*.cpp)
 # Configures build/ with the default preset and the tests ON or OFF, unless
 # it is already configured so; `configured` leaves any configured build/ be.
