@@ -54,18 +54,26 @@ void unblock(int number)
     static_cast<void>(sigprocmask(SIG_UNBLOCK, &set, nullptr));
 }
 
-volatile std::sig_atomic_t dying = 0; // the fatal signal being handled
-volatile std::sig_atomic_t expiries = 0;
+volatile std::sig_atomic_t dying = 0;   // the fatal signal being handled
+volatile std::sig_atomic_t writing = 0; // the handler's write has started
+volatile std::sig_atomic_t early = 0;   // expiries before it
+volatile std::sig_atomic_t late = 0;    // expiries since
 
 // An expiry cuts a waiting write short, and the handler returns into the
-// death that its raised signal holds. A second comes where the first was
-// spent before the write (a delay, a stop) or that return is slower than
-// the period (a tracer), as every later one could be: the signal is let
-// through here, with no return needed.
+// death that its raised signal holds. Where that return is slower than the
+// period (a tracer), each return could meet the next expiry, for good: at
+// the second expiry since the write started, the signal is let through
+// here, with no return needed. Expiries spent before the write (in a delay
+// or a stop) do not count towards that; but at the third of them, so that
+// slow returns cannot hold the run before the write either, the signal is
+// let through as well.
 extern "C" void interrupt_write(int /*number*/)
 {
-    expiries = expiries + 1;
-    if (expiries > 1)
+    if (writing == 0)
+        early = early + 1;
+    else
+        late = late + 1;
+    if (late > 1 || early > 2)
         unblock(dying);
 }
 
@@ -73,17 +81,23 @@ extern "C" void interrupt_write(int /*number*/)
 // if it waits. The timer repeats, as an expiry can be spent in a delay or a
 // stop before the write. Ignored, SIGPIPE, SIGTTOU and SIGXFSZ turn into
 // errors of the write, not a death by another signal. SIGALRM is the
-// handler's own, whatever the parent blocked. Standard error's flags are
-// shared with its other writers, so no O_NONBLOCK.
+// handler's own, whatever the parent left: ignored, which discards one
+// left pending; then the timer set, which replaces one inherited across
+// exec; and only then caught and unblocked. Not the other way round: Linux
+// re-arms an interval timer as its signal is taken, so that discarding one
+// of the handler's own expiries would stop its timer. Standard error's
+// flags are shared with its other writers, so no O_NONBLOCK.
 void say(std::string_view text)
 {
     set_action(SIGPIPE, SIG_IGN);
     set_action(SIGTTOU, SIG_IGN);
     set_action(SIGXFSZ, SIG_IGN);
-    set_action(SIGALRM, interrupt_write);
-    unblock(SIGALRM);
+    set_action(SIGALRM, SIG_IGN);
     const itimerval every = {{0, 200'000}, {0, 200'000}};
     static_cast<void>(setitimer(ITIMER_REAL, &every, nullptr));
+    set_action(SIGALRM, interrupt_write);
+    unblock(SIGALRM);
+    writing = 1;
     [[maybe_unused]] const auto written = write(STDERR_FILENO, text.data(), text.size());
 }
 

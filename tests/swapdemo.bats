@@ -279,7 +279,7 @@ took_signal() {
 # $BATS_TEST_TMPDIR/trace, is stopped by a signal: strace says so. (Its
 # state alone, t, is that of every stop at a system call too.) $traced.
 stopped() {
-    grep -qxF -- '--- stopped by SIGSTOP ---' "$BATS_TEST_TMPDIR/trace" 2>/dev/null && traced=$(traced_of "$pid")
+    grep -qE -- '^([0-9.]+ )?--- stopped by SIGSTOP ---$' "$BATS_TEST_TMPDIR/trace" 2>/dev/null && traced=$(traced_of "$pid")
 }
 
 # Waits until DEADLINE (in microseconds) at most for the parked run to end;
@@ -422,41 +422,102 @@ traced_of() { # PID
     echo "$p"
 }
 
-@test "the handler's timer, 0.2 s and again until the run ends: a second signal at its write, a delay or a stop at the timer, slow returns" {
+# The handler's system call before its write, in the trace, as NAME:N.
+call_before_write() {
+    awk -F '(' '{ sub(/^[0-9.]+ /, "") } /^write\(2, / { print n; exit } /^[a-z0-9_]+\(/ { n = $1 ":" ++seen[$1] }' \
+        "$BATS_TEST_TMPDIR/trace"
+}
+
+# The time of the first line of the trace (strace -ttt) that matches
+# REGEX, in microseconds.
+at() { # REGEX
+    re=$1 awk '{ t = $1; sub(/^[0-9.]+ /, "") } $0 ~ ENVIRON["re"] { sub(/\./, "", t); print t; exit }' "$BATS_TEST_TMPDIR/trace"
+}
+
+@test "the handler's timer, 0.2 s and again until the run ends: a waiting write given up, a second signal at it, a delay or a stop at the timer, slow returns" {
     need_strace
     make_full_fifo
     find_close_of_stdout
     sigterm="${first%:*}:signal=TERM:when=${first#*:}"
-    env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" "$SWAPDEMO" >"$out" 2>"$err" || true
-    grep -qxF 'setitimer(ITIMER_REAL, {it_interval={tv_sec=0, tv_usec=200000}, it_value={tv_sec=0, tv_usec=200000}}, NULL) = 0' \
-        "$BATS_TEST_TMPDIR/trace" || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+    # SIGTERM at the close of stdout, stderr the full pipe: the write that
+    # waits there is given up 0.2 s after the timer's setting, as the trace's
+    # own times show, and the run ends by then.
+    { env --default-signal=TERM strace -ttt -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" "$SWAPDEMO" >"$out" 2>"$fifo" || true; } 2>/dev/null
+    armed=$(at '^setitimer\(') start=$(at '^write\(2, ') expiry=$(at '^--- SIGALRM') end=$(at '^\+\+\+ killed by SIGTERM')
+    [ $((expiry - armed)) -ge 200000 ] && [ $((end - start)) -lt 300000 ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
     # The handler's write: the run's last, as write:N.
-    write=$(grep -c '^write(' "$BATS_TEST_TMPDIR/trace")
-    [ "$(grep '^write(' "$BATS_TEST_TMPDIR/trace" | tail -n 1)" = 'write(2, "Killed\n", 7)                 = 7' ]
-    # SIGTERM at the close of stdout, stderr the full pipe, and a fault in
-    # the handler that holds it past the timer's first expiry: SIGINT at its
-    # write, whose return is delayed 0.3 s; a delay of 0.3 s at the timer's
-    # setting; a stop there, continued 0.3 s after.
-    # And every return from a signal handler delayed 0.25 s, or 0.8 s, past
-    # the timer's period, as a slow tracer does.
-    for fault in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP \
-        rt_sigreturn:delay_enter=250000 rt_sigreturn:delay_enter=800000; do
+    write=$(grep -c '^[0-9.]* write(' "$BATS_TEST_TMPDIR/trace")
+    # The faults that hold the handler past the timer's first expiry, one
+    # run each, with the same SIGTERM and stderr: SIGINT at its write, whose
+    # return is delayed 0.3 s; a delay of 0.3 s at the timer's setting; a
+    # stop there, continued 0.3 s after; every return from a signal handler
+    # delayed 0.25 s, or 0.8 s, past the timer's period, as a slow tracer
+    # does; and the same 0.25 s with the handler's call before its write
+    # delayed too, so that the expiries are spent before the write. Each run
+    # ends by SIGTERM within 1.2 s of the first expiry taken: 0.8 s of a
+    # slow return and the next expiry let through.
+    before=$(call_before_write)
+    for faults in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP \
+        rt_sigreturn:delay_enter=250000 rt_sigreturn:delay_enter=800000 \
+        "${before%:*}:delay_exit=250000:when=${before#*:} rt_sigreturn:delay_enter=250000"; do
+        injections=()
+        for fault in $faults; do injections+=(-e inject="$fault"); done
         rm -f "$BATS_TEST_TMPDIR/trace"
-        { timeout -s KILL "$patience" env --default-signal=INT,TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" \
-            -e inject="$fault" "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
+        { timeout -s KILL "$patience" env --default-signal=INT,TERM strace -ttt -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" \
+            "${injections[@]}" "$SWAPDEMO" >"$out" 2>"$fifo" & } 2>/dev/null
         pid=$!
-        if [[ $fault == *STOP ]]; then
-            await stopped || { echo "$fault: the run never stopped"; return 1; }
+        if [[ $faults == *STOP ]]; then
+            await stopped || { echo "$faults: the run never stopped"; return 1; }
             sleep 0.3
             kill -CONT "$traced"
         fi
         status=0
         wait "$pid" || status=$?
-        [ "$status" -eq 143 ] || { echo "$fault: status $status"; return 1; }
+        expiry=$(at '^--- SIGALRM') end=$(at '^\+\+\+ killed by SIGTERM')
+        [ "$status" -eq 143 ] && [ $((end - expiry)) -lt 1200000 ] ||
+            { echo "$faults: status $status, the end $(((end - expiry) / 1000)) ms after the first expiry"; return 1; }
     done
 }
 
-@test "a second fatal signal, or SIGALRM, at any system call of the first one's handler: the run ends by the first, its message once" {
+# Sets $launcher to a command that runs the command after it with SIGALRM
+# blocked, as a parent can leave it across exec, and, as LEFT says, a 20 µs
+# interval timer (ITIMER_REAL, through the system call's number on amd64 or
+# arm64) or one SIGALRM pending.
+alarm_left() { # timer|pending
+    local setitimer
+    case $(uname -m) in x86_64) setitimer=38 ;; aarch64) setitimer=103 ;; *) skip "no setitimer number for $(uname -m)" ;; esac
+    launcher=(perl -MPOSIX -e 'my ($left, $setitimer) = splice @ARGV, 0, 2;
+        sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGALRM)) or die "sigprocmask: $!";
+        if ($left eq "timer") { my $every = pack "q4", 0, 20, 0, 20; syscall($setitimer, 0, $every, 0) == 0 or die "setitimer: $!" }
+        else { kill ALRM => $$ }
+        exec @ARGV or die "exec: $!"' "$1" "$setitimer")
+}
+
+@test "a SIGALRM that the parent left, or expiries spent before the write, cost no message: only the timer's own at the write count" {
+    need_strace
+    # SIGTERM at the listing's write, stderr a file, and the handler's call
+    # before its write, as NAME:N.
+    env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true
+    before=$(call_before_write)
+    # What the parent left | the faults: an inherited timer, whose expiries
+    # come every 20 µs; a SIGALRM pending, and the handler's setting of its
+    # timer held past the first expiry, or every return from a handler
+    # delayed past the period; no SIGALRM, and two holds past the period, at
+    # that call before the write and at the first expiry's return.
+    rows=("timer|" "pending|setitimer:delay_exit=250000:when=1" "pending|rt_sigreturn:delay_enter=250000"
+        "|${before%:*}:delay_exit=250000:when=${before#*:} rt_sigreturn:delay_enter=250000:when=1")
+    for row in "${rows[@]}"; do
+        left=${row%|*} launcher=() injections=()
+        [ -z "$left" ] || alarm_left "$left"
+        for fault in ${row#*|}; do injections+=(-e inject="$fault"); done
+        status=0
+        { timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" \
+            -e inject=write:signal=TERM:when=1 "${injections[@]}" "${launcher[@]}" "$SWAPDEMO" >/dev/null 2>"$err" || status=$?; } 2>/dev/null
+        [ "$status" -eq 143 ] && cmp -s "$err" <(echo Killed) || { echo "$row: status $status, stderr $(cat -A "$err")"; return 1; }
+    done
+}
+
+@test "a second fatal signal, SIGALRM or SIGTTOU, at any system call of the first one's handler: the run ends by the first, its message once" {
     need_strace
     # SIGINT at the close of stdout; then the handler's system calls, as
     # NAME:N counted over the whole run.
@@ -467,10 +528,12 @@ traced_of() { # PID
         "$BATS_TEST_TMPDIR/trace")
     [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
     # SIGTERM with stderr a file, and a terminal, whose write stops short at
-    # a pending signal that it would deliver; SIGALRM, the timer's own,
-    # with stderr a file. timeout stands between stderr_as's reader and
-    # strace, which would wait for it, and reports no death, as a shell would.
-    kinds=(TERM:file ALRM:file)
+    # a pending signal that it would deliver; SIGALRM, the timer's own, and
+    # SIGTTOU, whose default stops the run, with stderr a file. timeout
+    # stands between stderr_as's reader and strace, which would wait for
+    # it, and reports no death, as a shell would; and in a process group
+    # of its own, which is not orphaned, it lets SIGTTOU stop the run.
+    kinds=(TERM:file ALRM:file TTOU:file)
     ! row_needs_pty "stderr a terminal" || kinds+=(TERM:terminal)
     for call in "${calls[@]}"; do
         for kind in "${kinds[@]}"; do
@@ -481,7 +544,7 @@ traced_of() { # PID
                 prefix=("$STDERR_AS" terminal "$err") stderr=/dev/null want='Interrupt\r\n'
             fi
             status=0
-            { env --default-signal=INT,TERM,ALRM "${prefix[@]}" timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" \
+            { env --default-signal=INT,TERM,ALRM,TTOU "${prefix[@]}" timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" \
                 -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=$second:when=${call#*:}" \
                 "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
             await test -e "$err" || true
@@ -611,14 +674,16 @@ traced_of() { # PID
 }
 
 # A traced run with stderr a terminal, stdout a file, SIG$1 injected at the
-# close of stdout ($first) and FAULT too; $status, and in $err what the
+# close of stdout ($first) and each FAULT too; $status, and in $err what the
 # terminal got. timeout stands between stderr_as and strace, as in the
 # second-signal test.
-on_terminal() { # SIGNAL FAULT
+on_terminal() { # SIGNAL FAULT...
+    local fault injections=()
+    for fault in "${@:2}"; do injections+=(-e inject="$fault"); done
     rm -f "$err"
     status=0
     { env --default-signal=INT,TERM,QUIT "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
-        strace -o /dev/null -e inject="${first%:*}:signal=$1:when=${first#*:}" -e inject="$2" \
+        strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=$1:when=${first#*:}" "${injections[@]}" \
         "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
     await test -e "$err" || true
 }
@@ -643,15 +708,20 @@ on_terminal() { # SIGNAL FAULT
     need_strace
     need_pty
     find_close_of_stdout
+    on_terminal TERM
+    before=$(call_before_write)
     # SIGTERM at the close of stdout, and a hold of 0.25 s at the setting of
     # the timer, so that its first expiry is taken before the write starts,
-    # 0.15 s before the next; or of 0.25 s or 0.8 s as the handler's write
-    # (the run's second) starts, when the terminal may refuse it at the
-    # pending expiry: the README's limit.
-    for fault in setitimer:delay_exit=250000 write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
-        on_terminal TERM "$fault"
-        [ "$status" -eq 143 ] && { cmp -s "$err" <(printf 'Killed\r\n') || [[ $fault == write* && ! -s $err ]]; } ||
-            { echo "$fault: status $status, terminal $(cat -A "$err")"; return 1; }
+    # 0.15 s before the next; two such holds, at the handler's call before
+    # its write and at the first expiry's return; or a hold of 0.25 s or
+    # 0.8 s as the handler's write (the run's second) starts, when the
+    # terminal may refuse it at the pending expiry: the README's limit.
+    for faults in setitimer:delay_exit=250000 \
+        "${before%:*}:delay_exit=250000:when=${before#*:} rt_sigreturn:delay_enter=250000:when=1" \
+        write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
+        on_terminal TERM $faults
+        [ "$status" -eq 143 ] && { cmp -s "$err" <(printf 'Killed\r\n') || [[ $faults == write* && ! -s $err ]]; } ||
+            { echo "$faults: status $status, terminal $(cat -A "$err")"; return 1; }
     done
 }
 
