@@ -22,6 +22,9 @@ endif()
 # or the run dies. f2c_cursor(LIBRARY SIZE KIND) reads what LIBRARY defines:
 # SIZE, the bytes of f__cursor (0 where it is missing, or where f__hiwater
 # has another size), and KIND, "common" or "defined".
+if(NOT CMAKE_NM)
+  message(FATAL_ERROR "nm not found, which reads libf2c's symbols: install binutils")
+endif()
 function(f2c_cursor library size kind)
   set(dynamic "")
   if(library MATCHES "\\.so$")
@@ -91,20 +94,25 @@ if(cursor_size EQUAL 4 AND NOT (f2c_static AND cursor_kind STREQUAL "defined"))
   message(STATUS "swapdemo mends libf2c's record cursor: ${F2C_LIBRARY} defines f__cursor and f__hiwater "
     "in 4 bytes, its other objects use 8; the program defines them in 8")
 elseif(NOT cursor_size EQUAL 8)
-  # A libf2c that the mend cannot reach builds no program: one that would
-  # print anything but the listing.
+  # A libf2c that the mend cannot reach builds no program, rather than one
+  # that would print anything but the listing.
   if(CMAKE_CROSSCOMPILING)
     set(arch "${SWAPDEMO_ARCH}")
   else()
     execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
+  # The package's version tops its changelog: a binary-only rebuild's
+  # (+bN) in the architecture's own.
   set(version "of unknown version")
-  set(changelog "${F2C_INCLUDE_DIR}/../share/doc/libf2c2-dev/changelog.Debian.gz")
-  if(EXISTS "${changelog}")
+  set(doc "${F2C_INCLUDE_DIR}/../share/doc/libf2c2-dev")
+  foreach(changelog "${doc}/changelog.Debian.gz" "${doc}/changelog.Debian.${arch}.gz")
+    if(NOT EXISTS "${changelog}")
+      continue()
+    endif()
     execute_process(COMMAND gzip -dc "${changelog}" OUTPUT_VARIABLE top ERROR_QUIET)
     string(REGEX MATCH "^[^ ]+ \\(([^)]+)\\)" top "${top}")
     set(version "${CMAKE_MATCH_1}")
-  endif()
+  endforeach()
   file(REMOVE "${PROJECT_BINARY_DIR}/swapdemo")
   if(cursor_size EQUAL 4)
     set(fault "${F2C_LIBRARY} defines f__cursor and f__hiwater in 4 bytes, where the program cannot replace them; libf2c.so would let it (SWAPDEMO_STATIC_F2C=AUTO or OFF)")

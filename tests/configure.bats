@@ -120,11 +120,13 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     lib defined int -fno-common && ar rc "$BATS_TEST_TMPDIR/defined.a" "$BATS_TEST_TMPDIR/defined.o"
     lib narrow short -fno-common && ar rc "$BATS_TEST_TMPDIR/narrow.a" "$BATS_TEST_TMPDIR/narrow.o"
     lib shared int && cc -shared -o "$BATS_TEST_TMPDIR/shared.so" "$BATS_TEST_TMPDIR/shared.o"
+    arch=$(dpkg --print-architecture)
+    refused="libf2c $(dpkg-query -W -f '${Version}' "libf2c2-dev:$arch") for $arch: its record cursor cannot be mended"
     # archive|libf2c.so|SWAPDEMO_STATIC_F2C|mended or refused|what configure says
     for row in "common|shared|AUTO|mended|links libf2c statically.*common.a" \
         "defined|shared|AUTO|mended|links libf2c as a shared library.*shared.so (libf2c.a defines" \
-        "defined||AUTO|refused|libf2c 20140711-1 for amd64: its record cursor cannot be mended" \
-        "defined|shared|ON|refused|libf2c 20140711-1 for amd64: its record cursor cannot be mended" \
+        "defined||AUTO|refused|$refused" \
+        "defined|shared|ON|refused|$refused" \
         "narrow|shared|AUTO|refused|narrow.a has an f__cursor and f__hiwater of 2$"; do
         IFS='|' read -r archive shared static outcome want <<<"$row"
         run configure "$BATS_TEST_TMPDIR/$archive$shared$static" -DSWAPDEMO_STATIC_F2C="$static" \
