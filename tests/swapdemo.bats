@@ -123,7 +123,7 @@ skip_rows_left_out() {
 
 # strace, for the tests that stop the program at a given system call.
 need_strace() {
-    [ -z "${EMULATOR:-}" ] || skip "strace would trace $EMULATOR, not the program"
+    [ -z "${EMULATOR:-}" ] || skip "strace would trace qemu-user, not the program"
     strace -o /dev/null true 2>"$err" || skip "strace cannot trace here: $(head -n 1 "$err")"
 }
 
@@ -615,7 +615,7 @@ alarm_left() { # timer|pending
 
 @test "line buffered or unbuffered: the same four lines, or the first failed write's reason" {
     # stdbuf preloads a library of the machine's own architecture.
-    [ -z "${EMULATOR:-}" ] || skip "stdbuf cannot set the buffering of a program under $EMULATOR"
+    [ -z "${EMULATOR:-}" ] || skip "stdbuf cannot set the buffering of a program under qemu-user"
     for mode in -oL -o0; do
         expect_listing stdbuf "$mode" "$SWAPDEMO"
         expect_write_errors stdbuf "$mode"
