@@ -6,7 +6,7 @@
 // it: the standard headers come first, and the macros are dropped right
 // away. Its types and declarations are this header's to give: its users
 // include this one alone.
-#include <cinttypes>
+#include <cstdint>
 #include <limits>
 
 extern "C" {

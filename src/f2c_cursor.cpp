@@ -5,5 +5,7 @@
 // bytes. Defined here in full, they take the place of the library's.
 #include "f2c.hpp"
 
+#include <cstdint>
+
 std::int64_t f__cursor = 0;
 std::int64_t f__hiwater = 0;
