@@ -1,8 +1,6 @@
-// libf2c's record cursor and high-water mark, for a libf2c that defines them
-// narrower than it uses them (cmake/libf2c.cmake): on 32-bit Debian, its
-// err.c defines them as a 4-byte off_t, and its other objects read and write
-// them as glibc's 8-byte __off64_t, each write running over the next 4
-// bytes. Defined here in full, they take the place of the library's.
+// libf2c's record cursor and high-water mark in the 8 bytes that its objects
+// read and write, in place of its own 4-byte ones, for a libf2c that has
+// those (cmake/libf2c.cmake says why and where).
 #include "f2c.hpp"
 
 #include <cstdint>
