@@ -127,12 +127,13 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
         "defined|shared|AUTO|mended|links libf2c as a shared library.*shared.so (libf2c.a defines" \
         "defined||AUTO|refused|$refused" \
         "defined|shared|ON|refused|$refused" \
-        "narrow|shared|AUTO|refused|narrow.a has an f__cursor and f__hiwater of 2$"; do
+        "narrow|shared|AUTO|refused|narrow.a has an f__cursor and f__hiwater of 2 bytes"; do
         IFS='|' read -r archive shared static outcome want <<<"$row"
         run configure "$BATS_TEST_TMPDIR/$archive$shared$static" -DSWAPDEMO_STATIC_F2C="$static" \
             -DF2C_STATIC_LIBRARY="$BATS_TEST_TMPDIR/$archive.a" \
             -DF2C_SHARED_LIBRARY="${shared:+$BATS_TEST_TMPDIR/$shared.so}"
-        grep -q -- "$want" "$log" || { echo "$row: $(cat "$log")"; return 1; }
+        # CMake wraps an error's lines where the path's length takes them.
+        grep -q -- "$want" <<<"$(tr -s ' \n' '  ' <"$log")" || { echo "$row: $(cat "$log")"; return 1; }
         if [ "$outcome" = refused ]; then
             [ "$status" -ne 0 ] || { echo "$row: configured"; return 1; }
         else
