@@ -1,10 +1,14 @@
 # The front door. Each target that builds, tests or packages first installs
 # the Debian packages it needs and lacks (scripts/deps; make deps installs all
 # of them). Quiet by default: a target prints what it exists to print (the
-# listing, the tests' results, the package's path, a report), and the tools'
-# own output only when a step fails. V=1 echoes each command that make runs
-# and shows all the tools' output: configure's, the build's full command
-# lines, CPack's, each bats test's line.
+# listing, ctest's lines for each test and its summary, the package's path,
+# a report) and the build's warnings; a step that fails shows what its tool
+# said (configure's error messages first, the compiler's, a failed test's
+# output), and make its own line for the failure. V=1 echoes each command of
+# the recipes, shows the build's full command lines and the output that
+# scripts/quiet keeps in a log at V=0 (configure's, CPack's, clang-tidy's,
+# the package tests'), and runs ctest with -V: each test's command,
+# environment and output.
 # Under pipefail a reader that stops early (grep -q, head) can make its
 # writer's SIGPIPE the pipeline's status: readers here read to the end.
 SHELL := /bin/bash
@@ -40,7 +44,7 @@ deps:
 	$(Q)scripts/deps run test ci package dist debian13 cross $(CROSS_$(CODENAME)) arm64-system
 
 # A ctest preset's run, then a line for each bats test that it skipped.
-ctest = status=0; ctest --preset $(1) || status=$$?; scripts/skipped $(2); exit $$status
+ctest = status=0; ctest --preset $(1) $(if $(VERBOSE),-V) || status=$$?; scripts/skipped $(2); exit $$status
 
 test: build-tests
 	$(Q)$(call ctest,default,build)
@@ -62,7 +66,7 @@ CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
 CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) arm64-system
 ci:
-	@for step in $(CI_STEPS); do \
+	$(Q)for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
 	    $(MAKE) --no-print-directory $$step || { echo "make ci: step '$$step' failed" >&2; exit 1; }; \
 	done; \
@@ -127,10 +131,10 @@ debian13:
 # Debian architecture A in build/A, and the tests run under qemu-user.
 cross: cross-$(ARCH)
 cross-:
-	@echo "make cross: name the Debian architecture, as ARCH=i386 (one of: $(CROSS_trixie))" >&2; exit 2
+	$(Q)echo "make cross: name the Debian architecture, as ARCH=i386 (one of: $(CROSS_trixie))" >&2; exit 2
 cross-%: export ARCH = $*
 cross-%:
-	@$(if $(filter $*,$(CROSS_trixie)),:,echo "make cross: no architecture '$*' here (one of: $(CROSS_trixie))" >&2; exit 2)
+	$(Q)$(if $(filter $*,$(CROSS_trixie)),:,echo "make cross: no architecture '$*' here (one of: $(CROSS_trixie))" >&2; exit 2)
 	$(Q)scripts/deps run test cross $*
 	$(Q)scripts/sysroot $* build/sysroot/$*
 	$(Q)scripts/quiet build/$*/configure.log cmake --preset cross

@@ -61,7 +61,7 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     [[ $line == *" -DNDEBUG "* && $line == *" -Wall -Wextra "* && $line != *-Werror* ]] || { echo "$line"; return 1; }
 }
 
-@test "a version that the changelog's top entry does not carry is a configure error" {
+@test "a version that the changelog's top entry does not carry is a configure error, which make shows first" {
     sources=$BATS_TEST_TMPDIR/sources
     mkdir "$sources"
     (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
@@ -69,6 +69,9 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     configure_sources() { cd "$sources" && cmake --preset default -B "$BATS_TEST_TMPDIR/build"; }
     run ! configure_sources
     [[ $output == *"project() says 99.0"* ]] || { echo "$output"; return 1; }
+    # At V=0, the error's lines before configure's checks, which fill the end of its output.
+    run ! make -C "$sources" --no-print-directory </dev/null
+    [[ ${lines[0]} == "CMake Error at "* && ${lines[1]} == *"project() says 99.0"* ]] || { echo "$output"; return 1; }
 }
 
 @test "_FORTIFY_SOURCE is defined once: the build's where the builder defines none and optimises" {
@@ -170,7 +173,7 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     [ ! -s "$log" ] || { echo "the second run said: $(cat "$log")"; return 1; }
 }
 
-@test "make alone builds the program and does nothing else; V=1 echoes make's commands and shows configure's and the build's output" {
+@test "make alone builds the program and does nothing else; V=1 shows make's commands, configure's and the build's output and each test's; V=0 none of it" {
     sources=$BATS_TEST_TMPDIR/sources
     mkdir "$sources"
     (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
@@ -180,4 +183,24 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     grep -Eq -- ' -c [^ ]*/src/main\.cpp$' "$log" || { cat "$log"; return 1; }
     [ -x "$sources/build/swapdemo" ] && grep -qx 'BUILD_TESTING:BOOL=OFF' "$sources/build/CMakeCache.txt"
     [[ $out != *" A IS "* ]] || { echo "the program ran: $out"; return 1; }
+
+    # make test and make ci, on a suite of one bats test in place of the
+    # sources' own, which would run this one again.
+    echo 'add_test(NAME stub COMMAND bats ${CMAKE_CURRENT_SOURCE_DIR}/stub.bats)' >"$sources/tests/CMakeLists.txt"
+    echo '@test "a stub" { true; }' >"$sources/tests/stub.bats"
+    # make's arguments#an ERE that no line of stdout and stderr may match#EREs that some line must match
+    for row in "test#^(ok 1 |-- )#^100% tests passed" \
+        "V=1 test##; ctest --preset default -V #^1: ok 1 a stub\$" \
+        "ci CI_STEPS=run#^for step#^==> make ci: run\$#^ A IS  5\.600 AND B IS  2\.340\$#^make ci: all steps passed\$" \
+        "V=1 ci CI_STEPS=run##^for step in run; do#^\./build/swapdemo\$"; do
+        IFS='#' read -r args unwanted wanted <<<"$row"
+        read -ra args <<<"$args"
+        make -C "$sources" --no-print-directory "${args[@]}" >"$BATS_TEST_TMPDIR/out" 2>&1 </dev/null ||
+            { echo "${args[*]}: $(cat "$BATS_TEST_TMPDIR/out")"; return 1; }
+        [ -z "$unwanted" ] || ! grep -E -- "$unwanted" "$BATS_TEST_TMPDIR/out" || { echo "${args[*]}: said the above"; return 1; }
+        IFS='#' read -ra wanted <<<"$wanted"
+        for line in "${wanted[@]}"; do
+            grep -Eq -- "$line" "$BATS_TEST_TMPDIR/out" || { echo "${args[*]}, no line $line: $(cat "$BATS_TEST_TMPDIR/out")"; return 1; }
+        done
+    done
 }
