@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <stdio.h> // NOLINT(modernize-deprecated-headers): ferror_unlocked is POSIX's
+#include <stdio.h> // NOLINT(modernize-deprecated-headers): ferror_unlocked, a GNU extension
 #include <unistd.h>
 
 namespace {
