@@ -517,6 +517,22 @@ alarm_left() { # timer|pending
     done
 }
 
+@test "three of the timer's expiries before the handler's write: the run ends by the signal then, before a byte is written" {
+    need_strace
+    { env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true; } 2>/dev/null
+    before=$(call_before_write)
+    # SIGTERM at the listing's write, stderr a file; a hold past the period
+    # at the handler's call before its write, and at the first two returns
+    # from the timer's handler, so that each meets the next expiry. The
+    # third return, were it made, would go on to the write.
+    status=0
+    { timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 \
+        -e inject="${before%:*}:delay_exit=250000:when=${before#*:}" -e inject=rt_sigreturn:delay_enter=250000:when=1..2 \
+        "$SWAPDEMO" >/dev/null 2>"$err" || status=$?; } 2>/dev/null
+    [ "$status" -eq 143 ] && [ ! -s "$err" ] ||
+        { echo "status $status, $(grep -c '^--- SIGALRM' "$BATS_TEST_TMPDIR/trace") expiries, stderr $(cat -A "$err")"; return 1; }
+}
+
 @test "a second fatal signal, SIGALRM, or one that would end or stop the run, at any system call of the first one's handler: the run ends by the first, its message once" {
     need_strace
     # SIGINT at the close of stdout, not at the listing's write: strace
