@@ -42,15 +42,23 @@ void set_action(int number, void (*handler)(int))
     static_cast<void>(sigaction(number, &action, nullptr));
 }
 
-// Besides the six, held while the handler runs, until it has set them: the
-// signals that the listing's write or the handler's can raise, and the
-// timer's.
-constexpr std::array<int, 4> held_too{SIGPIPE, SIGTTOU, SIGXFSZ, SIGALRM};
-
 void unblock(int number)
 {
     sigset_t set = {}; // NOLINT(misc-include-cleaner): <signal.h> gives it, from a header of its own
     static_cast<void>(sigaddset(&set, number));
+    static_cast<void>(sigprocmask(SIG_UNBLOCK, &set, nullptr));
+}
+
+// Lets the raised signal through, and the rest of the six with it, whose
+// handler returns at once by then. Held alone, a synchronous one (SIGFPE,
+// SIGTRAP) that the kernel sent, as a tracer injects it, would still be
+// taken first once the raised one is let through, and under the tracer be
+// put back and taken again, for good.
+void let_through()
+{
+    sigset_t set = {};
+    for (const FatalSignal &signal : fatal_signals)
+        static_cast<void>(sigaddset(&set, signal.number));
     static_cast<void>(sigprocmask(SIG_UNBLOCK, &set, nullptr));
 }
 
@@ -59,9 +67,10 @@ volatile std::sig_atomic_t writing = 0; // the handler's write has started
 volatile std::sig_atomic_t early = 0;   // expiries before it
 volatile std::sig_atomic_t late = 0;    // expiries since
 
-// An expiry cuts a waiting write short, and the handler returns into the
-// death that its raised signal holds. Where that return is slower than the
-// period (a tracer), each return could meet the next expiry, for good: at
+// An expiry cuts a waiting write short, and the fatal signal's handler then
+// lets through the death that its raised signal holds. Where this handler's
+// return is slower than the period (a tracer), each return could meet the
+// next expiry, for good: at
 // the second expiry since the write started, the signal is let through
 // here, with no return needed. Expiries spent before the write (in a delay
 // or a stop) do not count towards that; but at the third of them, so that
@@ -74,24 +83,22 @@ extern "C" void interrupt_write(int /*number*/)
     else
         late = late + 1;
     if (late > 1 || early > 2)
-        unblock(dying);
+        let_through();
 }
 
 // Writes `text` on standard error in one write, which the timer cuts short
 // if it waits. The timer repeats, as an expiry can be spent in a delay or a
-// stop before the write. Ignored, SIGPIPE, SIGTTOU and SIGXFSZ turn into
-// errors of the write, not a death by another signal. SIGALRM is the
-// handler's own, whatever the parent left: ignored, which discards one
-// left pending; then the timer set, which replaces one inherited across
-// exec; and only then caught and unblocked. Not the other way round: Linux
-// re-arms an interval timer as its signal is taken, so that discarding one
-// of the handler's own expiries would stop its timer. Standard error's
-// flags are shared with its other writers, so no O_NONBLOCK.
+// stop before the write. Held by the mask, SIGPIPE and SIGXFSZ turn into
+// errors of the write, and SIGTTOU lets it through, not a death or a stop.
+// SIGALRM is the handler's own, whatever the parent left: ignored, which
+// discards one left pending; then the timer set, which replaces one
+// inherited across exec; and only then caught and unblocked. Not the other
+// way round: Linux re-arms an interval timer as its signal is taken, so
+// that discarding one of the handler's own expiries would stop its timer.
+// Standard error's flags are shared with its other writers, so no
+// O_NONBLOCK.
 void say(std::string_view text)
 {
-    set_action(SIGPIPE, SIG_IGN);
-    set_action(SIGTTOU, SIG_IGN);
-    set_action(SIGXFSZ, SIG_IGN);
     set_action(SIGALRM, SIG_IGN);
     const itimerval every = {{0, 200'000}, {0, 200'000}};
     static_cast<void>(setitimer(ITIMER_REAL, &every, nullptr));
@@ -102,10 +109,11 @@ void say(std::string_view text)
 }
 
 // The run ends by the signal itself, raised with its default action before
-// libf2c's message and held by the mask: taken as the handler returns, or
-// let through by the timer. Another of the six, held back meanwhile, can be
-// taken before it (the kernel's order is not the order of arrival): the
-// flag makes its handler return at once.
+// libf2c's message and held by the mask: let through with the six once the
+// write is done, or by the timer. Not by a return, which would restore the
+// whole mask and let another signal held meanwhile go first (the kernel's
+// order is not the order of arrival). Another of the six can still be
+// taken before it: the flag makes its handler return at once.
 extern "C" void die_by_signal(int number)
 {
     if (dying != 0)
@@ -116,20 +124,20 @@ extern "C" void die_by_signal(int number)
     for (const FatalSignal &signal : fatal_signals)
         if (signal.number == number)
             say(signal.message);
+    let_through();
 }
 
 // The six signals that libf2c catches, but one that the parent ignored,
-// queried first so that it is never caught, even for a moment. The mask
-// keeps the others from cutting into the handler's write or ending the
-// run before it.
+// queried first so that it is never caught, even for a moment. While the
+// handler runs, every signal that can be held is: none cuts into its write,
+// ends the run before it or stops it, and none but the timer's is taken
+// before the raised one. A fault of the handler's own (SIGSEGV, SIGBUS)
+// still ends the run: the kernel does not hold a blocked one.
 void catch_fatal_signals()
 {
     struct sigaction action = {};
     action.sa_handler = die_by_signal;
-    for (const FatalSignal &signal : fatal_signals)
-        static_cast<void>(sigaddset(&action.sa_mask, signal.number));
-    for (const int number : held_too)
-        static_cast<void>(sigaddset(&action.sa_mask, number));
+    static_cast<void>(sigfillset(&action.sa_mask));
     struct sigaction old; // NOLINT(cppcoreguidelines-pro-type-member-init): sigaction() fills it
     for (const FatalSignal &signal : fatal_signals)
         if (sigaction(signal.number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)

@@ -517,10 +517,27 @@ alarm_left() { # timer|pending
     done
 }
 
-@test "a second fatal signal, SIGALRM or SIGTTOU, at any system call of the first one's handler: the run ends by the first, its message once" {
+@test "three of the timer's expiries before the handler's write: the run ends by the signal then, before a byte is written" {
     need_strace
-    # SIGINT at the close of stdout; then the handler's system calls, as
-    # NAME:N counted over the whole run.
+    { env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true; } 2>/dev/null
+    before=$(call_before_write)
+    # SIGTERM at the listing's write, stderr a file; a hold past the period
+    # at the handler's call before its write, and at the first two returns
+    # from the timer's handler, so that each meets the next expiry. The
+    # third return, were it made, would go on to the write.
+    status=0
+    { timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 \
+        -e inject="${before%:*}:delay_exit=250000:when=${before#*:}" -e inject=rt_sigreturn:delay_enter=250000:when=1..2 \
+        "$SWAPDEMO" >/dev/null 2>"$err" || status=$?; } 2>/dev/null
+    [ "$status" -eq 143 ] && [ ! -s "$err" ] ||
+        { echo "status $status, $(grep -c '^--- SIGALRM' "$BATS_TEST_TMPDIR/trace") expiries, stderr $(cat -A "$err")"; return 1; }
+}
+
+@test "a second fatal signal, SIGALRM, or one that would end or stop the run, at any system call of the first one's handler: the run ends by the first, its message once" {
+    need_strace
+    # SIGINT at the close of stdout, not at the listing's write: strace
+    # takes one injection for each system call, and the handler writes too.
+    # Then the handler's system calls, as NAME:N counted over the whole run.
     find_close_of_stdout
     env --default-signal=INT strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=INT:when=${first#*:}" \
         "$SWAPDEMO" >"$out" 2>"$err" || true
@@ -528,12 +545,14 @@ alarm_left() { # timer|pending
         "$BATS_TEST_TMPDIR/trace")
     [ ${#calls[@]} -gt 3 ] && [[ " ${calls[*]} " != *" ${first%:*}:"* ]] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
     # SIGTERM with stderr a file, and a terminal, whose write stops short at
-    # a pending signal that it would deliver; SIGALRM, the timer's own, and
-    # SIGTTOU, whose default stops the run, with stderr a file. timeout
-    # stands between stderr_as's reader and strace, which would wait for
-    # it, and reports no death, as a shell would; and in a process group
-    # of its own, which is not orphaned, it lets SIGTTOU stop the run.
-    kinds=(TERM:file ALRM:file TTOU:file)
+    # a pending signal that it would deliver; with stderr a file, SIGALRM,
+    # the timer's own, SIGHUP and SIGUSR1, which end the run, one below
+    # SIGINT's number and one above, and SIGTTOU and SIGTSTP, which stop it.
+    # timeout stands between stderr_as's reader and strace, which would
+    # wait for it, and reports no death, as a shell would; and in a process
+    # group of its own, which is not orphaned, it lets SIGTTOU and SIGTSTP
+    # stop the run.
+    kinds=(TERM:file ALRM:file HUP:file USR1:file TTOU:file TSTP:file)
     ! row_needs_pty "stderr a terminal" || kinds+=(TERM:terminal)
     for call in "${calls[@]}"; do
         for kind in "${kinds[@]}"; do
@@ -544,7 +563,7 @@ alarm_left() { # timer|pending
                 prefix=("$STDERR_AS" terminal "$err") stderr=/dev/null want='Interrupt\r\n'
             fi
             status=0
-            { env --default-signal=INT,TERM,ALRM,TTOU "${prefix[@]}" timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" \
+            { env --default-signal=INT,TERM,ALRM,HUP,USR1,TTOU,TSTP "${prefix[@]}" timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" \
                 -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=$second:when=${call#*:}" \
                 "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
             await test -e "$err" || true
