@@ -32,6 +32,33 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     [[ $lines == *" -DSWAPDEMO_CPP -DSWAPDEMO_PROBE "*" -Wl,-z,nodump"* && $lines != *LATER* ]] || { echo "$lines"; return 1; }
 }
 
+@test "a link flag that the linker ignores with a warning is not used" {
+    # An ld that ignores -z nodynamic-undefined-weak, as every BFD linker
+    # but x86's does: a warning, which is an error where --fatal-warnings
+    # comes before it, as ld reads its options in order.
+    bin=$BATS_TEST_TMPDIR/bin
+    mkdir "$bin"
+    cat >"$bin/ld" <<'EOF'
+#!/bin/sh
+fatal=
+for arg; do
+    case $arg in
+    --fatal-warnings) fatal=yes ;;
+    nodynamic-undefined-weak)
+        echo "ld: warning: -z nodynamic-undefined-weak ignored" >&2
+        [ -z "$fatal" ] || exit 1 ;;
+    esac
+done
+exec /usr/bin/ld "$@"
+EOF
+    chmod +x "$bin/ld"
+    build=$BATS_TEST_TMPDIR/build
+    LDFLAGS=-B$bin/ configure "$build"
+    grep -qx -- '-- swapdemo start-up: -fPIC' "$log" || { cat "$log"; return 1; }
+    cmake --build "$build" --target swapdemo >"$log" 2>&1 || { cat "$log"; return 1; }
+    if grep -q 'ignored' "$log"; then cat "$log"; return 1; fi
+}
+
 @test "a test tool that is missing is a configure error that names it and its package" {
     # The system's programs found through links in a directory of their
     # own, but for the one left out; the system's directories hidden.
