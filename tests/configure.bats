@@ -33,9 +33,9 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
 }
 
 @test "a link flag that the linker ignores with a warning is not used" {
-    # An ld that ignores -z nodynamic-undefined-weak, as every BFD linker
-    # but x86's does: a warning, which is an error where --fatal-warnings
-    # comes before it, as ld reads its options in order.
+    # An ld that ignores -z nodynamic-undefined-weak, as armhf's and arm64's
+    # do: a warning, which is an error where --fatal-warnings comes before
+    # it, as ld reads its options in order.
     bin=$BATS_TEST_TMPDIR/bin
     mkdir "$bin"
     cat >"$bin/ld" <<'EOF'
