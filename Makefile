@@ -61,7 +61,7 @@ build-tests:
 # arm64-system runs make run and make test (no configure suite) on an
 # emulated arm64 system.
 CODENAME := $(shell . /etc/os-release && echo "$$VERSION_CODENAME")
-CROSS_bookworm := i386 armhf arm64
+CROSS_bookworm := i386 armhf arm64 armel mips64el mipsel ppc64el s390x
 CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
 CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) arm64-system
@@ -131,10 +131,10 @@ debian13:
 # Debian architecture A in build/A, and the tests run under qemu-user.
 cross: cross-$(ARCH)
 cross-:
-	$(Q)echo "make cross: name the Debian architecture, as ARCH=i386 (one of: $(CROSS_trixie))" >&2; exit 2
+	$(Q)echo "make cross: name the Debian architecture, as ARCH=i386 (one of: $(CROSS_$(CODENAME)))" >&2; exit 2
 cross-%: export ARCH = $*
 cross-%:
-	$(Q)$(if $(filter $*,$(CROSS_trixie)),:,echo "make cross: no architecture '$*' here (one of: $(CROSS_trixie))" >&2; exit 2)
+	$(Q)$(if $(filter $*,$(CROSS_$(CODENAME))),:,echo "make cross: no architecture '$*' in Debian $(CODENAME) (one of: $(CROSS_$(CODENAME)))" >&2; exit 2)
 	$(Q)scripts/deps run test cross $*
 	$(Q)scripts/sysroot $* build/sysroot/$*
 	$(Q)scripts/quiet build/$*/configure.log cmake --preset cross

@@ -61,12 +61,15 @@ endif()
 # program at start-up (a position-independent program still). No look-ups at
 # start-up for the weak symbols of the toolchain's start files that nothing
 # defines (_ITM_*, __gmon_start__): a linker that ignores the option with a
-# warning (arm64's) does not count as taking it.
+# warning (arm's, arm64's, MIPS's, RISC-V's, s390x's) does not count as
+# taking it. The check makes the warning fatal in the flag itself, before
+# the option, as ld reads its options in order: check_linker_flag replaces
+# CMAKE_REQUIRED_LINK_OPTIONS with the flag, and its own pattern for the
+# warning quotes the flag as given to the compiler (-Wl,-z,...), not as ld
+# says it (-z ...).
 set(CMAKE_REQUIRED_FLAGS -Werror)
 check_cxx_compiler_flag(-fPIC SWAPDEMO_CXX_fPIC)
-set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings)
-check_linker_flag(CXX -Wl,-z,nodynamic-undefined-weak SWAPDEMO_LD_nodynamic_undefined_weak)
-unset(CMAKE_REQUIRED_LINK_OPTIONS)
+check_linker_flag(CXX -Wl,--fatal-warnings,-z,nodynamic-undefined-weak SWAPDEMO_LD_nodynamic_undefined_weak)
 unset(CMAKE_REQUIRED_FLAGS)
 set(startup_cxxflags "")
 set(startup_ldflags "")

@@ -19,25 +19,37 @@ endif()
 # header before any of glibc's, and so takes the plain off_t. On a 32-bit
 # system without large-file offsets that is 4 bytes, and each write of the
 # cursor runs over what follows it: the records come out cut short or empty,
-# or the run dies. f2c_cursor(LIBRARY SIZE KIND) reads what LIBRARY defines:
-# SIZE, the bytes of f__cursor (0 where it is missing, or where f__hiwater
-# has another size), and KIND, "common" or "defined".
+# or the run dies. f2c_cursor(LIBRARY SIZE KIND SEEN) reads what LIBRARY
+# defines: SIZE, the bytes of f__cursor (0 where it is missing, or where
+# f__hiwater has another size); KIND, "common" where both are common symbols
+# (nm's C, or c: MIPS's small common), "defined" where either is defined in
+# a section (any other letter); SEEN, nm's lines that define them.
 if(NOT CMAKE_NM)
   message(FATAL_ERROR "nm not found, which reads libf2c's symbols: install binutils")
 endif()
-function(f2c_cursor library size kind)
+function(f2c_cursor library size kind seen)
   set(dynamic "")
   if(library MATCHES "\\.so$")
     set(dynamic -D)
   endif()
   execute_process(COMMAND "${CMAKE_NM}" ${dynamic} -S "${library}" OUTPUT_VARIABLE symbols ERROR_QUIET)
   set(sizes "")
+  set(lines "")
+  set(${kind} common PARENT_SCOPE)
   foreach(name f__cursor f__hiwater)
-    string(REGEX MATCH "([0-9a-fA-F]+) ([BbCDdGgSsV]) ${name}\n" found "${symbols}")
+    # nm -S: VALUE SIZE LETTER NAME; no SIZE where the object gives none,
+    # no VALUE either where the symbol is undefined (U), as in libf2c.a's
+    # objects that use the two.
+    string(REGEX MATCHALL "[0-9a-fA-F]+( [0-9a-fA-F]+)? [A-Za-z] ${name}\n" found "${symbols}")
+    string(REPLACE "\n" "" found "${found}")
+    list(APPEND lines ${found})
+    string(REGEX MATCH "[0-9a-fA-F]+ ([0-9a-fA-F]+) ([A-Za-z]) ${name}\n" found "${symbols}")
     set(bytes 0)
     if(found)
       math(EXPR bytes "0x${CMAKE_MATCH_1}")
-      set(letter "${CMAKE_MATCH_2}")
+      if(NOT CMAKE_MATCH_2 MATCHES "^[Cc]$")
+        set(${kind} defined PARENT_SCOPE)
+      endif()
     endif()
     list(APPEND sizes ${bytes})
   endforeach()
@@ -48,11 +60,11 @@ function(f2c_cursor library size kind)
   else()
     set(${size} 0 PARENT_SCOPE)
   endif()
-  if(letter STREQUAL "C")
-    set(${kind} common PARENT_SCOPE)
-  else()
-    set(${kind} defined PARENT_SCOPE)
+  if(NOT lines)
+    set(lines "no definition of either")
   endif()
+  list(JOIN lines "; " lines)
+  set(${seen} "${lines}" PARENT_SCOPE)
 endfunction()
 
 # The mend: the program defines the two itself, in 8 bytes (src/f2c_cursor.cpp).
@@ -65,7 +77,7 @@ if(F2C_STATIC_LIBRARY AND NOT SWAPDEMO_STATIC_F2C STREQUAL "OFF")
 endif()
 set(f2c_why "")
 if(f2c_static)
-  f2c_cursor("${F2C_STATIC_LIBRARY}" cursor_size cursor_kind)
+  f2c_cursor("${F2C_STATIC_LIBRARY}" cursor_size cursor_kind cursor_seen)
   if(cursor_size EQUAL 4 AND cursor_kind STREQUAL "defined" AND SWAPDEMO_STATIC_F2C STREQUAL "AUTO"
      AND F2C_SHARED_LIBRARY)
     set(f2c_static OFF)
@@ -85,7 +97,7 @@ else()
   set(F2C_LIBRARY "${F2C_SHARED_LIBRARY}")
   set(SWAPDEMO_F2C_LINK shared CACHE INTERNAL "How libf2c is linked, for the package's tests")
   message(STATUS "swapdemo links libf2c as a shared library: ${F2C_LIBRARY}${f2c_why}")
-  f2c_cursor("${F2C_LIBRARY}" cursor_size cursor_kind)
+  f2c_cursor("${F2C_LIBRARY}" cursor_size cursor_kind cursor_seen)
 endif()
 
 set(SWAPDEMO_F2C_CURSOR OFF)
@@ -117,7 +129,7 @@ elseif(NOT cursor_size EQUAL 8)
   if(cursor_size EQUAL 4)
     set(fault "${F2C_LIBRARY} defines f__cursor and f__hiwater in 4 bytes, where the program cannot replace them; libf2c.so would let it (SWAPDEMO_STATIC_F2C=AUTO or OFF)")
   else()
-    set(fault "${F2C_LIBRARY} has an f__cursor and f__hiwater of ${cursor_size} bytes (0: missing, or of two sizes), which the program cannot match")
+    set(fault "${F2C_LIBRARY} has an f__cursor and f__hiwater of ${cursor_size} bytes (0: missing, or of two sizes), which the program cannot match (nm -S shows: ${cursor_seen})")
   endif()
   message(FATAL_ERROR "libf2c ${version} for ${arch}: its record cursor cannot be mended\n${fault}")
 endif()

@@ -33,6 +33,10 @@ constexpr unsigned int audit_arch = AUDIT_ARCH_RISCV64;
 constexpr unsigned int audit_arch = AUDIT_ARCH_PPC64LE;
 #elif defined(__s390x__)
 constexpr unsigned int audit_arch = AUDIT_ARCH_S390X;
+#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && _MIPS_SIM == _ABIO32
+constexpr unsigned int audit_arch = AUDIT_ARCH_MIPSEL;
+#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && _MIPS_SIM == _ABI64
+constexpr unsigned int audit_arch = AUDIT_ARCH_MIPSEL64;
 #else
 #error "no seccomp architecture for this target"
 #endif

@@ -32,6 +32,33 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     [[ $lines == *" -DSWAPDEMO_CPP -DSWAPDEMO_PROBE "*" -Wl,-z,nodump"* && $lines != *LATER* ]] || { echo "$lines"; return 1; }
 }
 
+@test "a link flag that the linker ignores with a warning is not used" {
+    # An ld that ignores -z nodynamic-undefined-weak, as armhf's and arm64's
+    # do: a warning, which is an error where --fatal-warnings comes before
+    # it, as ld reads its options in order.
+    bin=$BATS_TEST_TMPDIR/bin
+    mkdir "$bin"
+    cat >"$bin/ld" <<'EOF'
+#!/bin/sh
+fatal=
+for arg; do
+    case $arg in
+    --fatal-warnings) fatal=yes ;;
+    nodynamic-undefined-weak)
+        echo "ld: warning: -z nodynamic-undefined-weak ignored" >&2
+        [ -z "$fatal" ] || exit 1 ;;
+    esac
+done
+exec /usr/bin/ld "$@"
+EOF
+    chmod +x "$bin/ld"
+    build=$BATS_TEST_TMPDIR/build
+    LDFLAGS=-B$bin/ configure "$build"
+    grep -qx -- '-- swapdemo start-up: -fPIC' "$log" || { cat "$log"; return 1; }
+    cmake --build "$build" --target swapdemo >"$log" 2>&1 || { cat "$log"; return 1; }
+    if grep -q 'ignored' "$log"; then cat "$log"; return 1; fi
+}
+
 @test "a test tool that is missing is a configure error that names it and its package" {
     # The system's programs found through links in a directory of their
     # own, but for the one left out; the system's directories hidden.
@@ -123,18 +150,23 @@ compile_command() { # BUILD-DIR: how main.cpp is compiled
     lib defined int -fno-common && ar rc "$BATS_TEST_TMPDIR/defined.a" "$BATS_TEST_TMPDIR/defined.o"
     lib narrow short -fno-common && ar rc "$BATS_TEST_TMPDIR/narrow.a" "$BATS_TEST_TMPDIR/narrow.o"
     lib shared int && cc -shared -o "$BATS_TEST_TMPDIR/shared.so" "$BATS_TEST_TMPDIR/shared.o"
+    # MIPS's nm marks a common symbol c, small common, which no host
+    # compiler makes: an nm that says of the common stand-in what it says.
+    printf '#!/bin/sh\nnm "$@" | sed "s/ C f__/ c f__/"\n' >"$BATS_TEST_TMPDIR/mips-nm"
+    chmod +x "$BATS_TEST_TMPDIR/mips-nm"
     arch=$(dpkg --print-architecture)
     refused="libf2c $(dpkg-query -W -f '${Version}' "libf2c2-dev:$arch") for $arch: its record cursor cannot be mended"
-    # archive|libf2c.so|SWAPDEMO_STATIC_F2C|mended or refused|what configure says
-    for row in "common|shared|AUTO|mended|links libf2c statically.*common.a" \
-        "defined|shared|AUTO|mended|links libf2c as a shared library.*shared.so (libf2c.a defines" \
-        "defined||AUTO|refused|$refused" \
-        "defined|shared|ON|refused|$refused" \
-        "narrow|shared|AUTO|refused|narrow.a has an f__cursor and f__hiwater of 2 bytes"; do
-        IFS='|' read -r archive shared static outcome want <<<"$row"
-        run configure "$BATS_TEST_TMPDIR/$archive$shared$static" -DSWAPDEMO_STATIC_F2C="$static" \
+    # archive|libf2c.so|SWAPDEMO_STATIC_F2C|nm|mended or refused|what configure says
+    for row in "common|shared|AUTO||mended|links libf2c statically.*common.a" \
+        "common|shared|AUTO|mips-nm|mended|links libf2c statically.*common.a" \
+        "defined|shared|AUTO||mended|links libf2c as a shared library.*shared.so (libf2c.a defines" \
+        "defined||AUTO||refused|$refused" \
+        "defined|shared|ON||refused|$refused" \
+        "narrow|shared|AUTO||refused|narrow.a has an f__cursor and f__hiwater of 2 bytes .*(nm -S shows: [0-9a-f]* 0*2 B f__cursor; [0-9a-f]* 0*2 B f__hiwater)"; do
+        IFS='|' read -r archive shared static nm outcome want <<<"$row"
+        run configure "$BATS_TEST_TMPDIR/$archive$shared$static$nm" -DSWAPDEMO_STATIC_F2C="$static" \
             -DF2C_STATIC_LIBRARY="$BATS_TEST_TMPDIR/$archive.a" \
-            -DF2C_SHARED_LIBRARY="${shared:+$BATS_TEST_TMPDIR/$shared.so}"
+            -DF2C_SHARED_LIBRARY="${shared:+$BATS_TEST_TMPDIR/$shared.so}" ${nm:+-DCMAKE_NM="$BATS_TEST_TMPDIR/$nm"}
         # CMake wraps an error's lines where the path's length takes them.
         grep -q -- "$want" <<<"$(tr -s ' \n' '  ' <"$log")" || { echo "$row: $(cat "$log")"; return 1; }
         if [ "$outcome" = refused ]; then
