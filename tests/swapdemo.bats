@@ -570,10 +570,14 @@ alarm_left() { # timer|pending
     need_pty
     make_full_fifo
     # A shell with job control on the terminal runs the program in the
-    # background, where a write to the terminal would stop it.
-    job=$(printf 'set -m; stty tostop; %q >%q & for i in $(seq %d); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
-        "$SWAPDEMO" "$fifo" $((patience * 50)))
+    # background, where a write to the terminal would stop it. The job is
+    # in the terminal's session, which the timeout does not reach: unless
+    # it reported its end, its PID is the teardown's ($pid), or a job left
+    # waiting on the FIFO would keep the suite waiting for good.
+    job=$(printf 'set -m; stty tostop; %q >%q & echo $! >%q; for i in $(seq %d); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
+        "$SWAPDEMO" "$fifo" "$BATS_TEST_TMPDIR/job" $((patience * 50)))
     timeout -s KILL $((patience * 3)) script -qec "$job" /dev/null </dev/null >"$out" 2>"$err" || true
+    grep -qs 'status ' "$out" || pid=$(cat "$BATS_TEST_TMPDIR/job" 2>/dev/null || true)
     # The message once, and the status; the shell may report the job's end as well.
     tr -d '\r' <"$out" >"$BATS_TEST_TMPDIR/terminal"
     [ "$(grep -cx Killed "$BATS_TEST_TMPDIR/terminal")" -eq 1 ] && [ "$(tail -n 1 "$BATS_TEST_TMPDIR/terminal")" = "status 143" ] ||
