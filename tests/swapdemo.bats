@@ -3,7 +3,8 @@
 
 # $patience: how long, in seconds, this machine may take for what a test
 # waits on (HACKING.md, Tests): twenty times three unfaulted runs, under
-# strace where it can trace, and 5 s at the least.
+# strace where it can trace, and 30 s at the least, as a busy machine can
+# be slower later than at this measure. A passing test waits for none of it.
 setup_file() {
     : "${SWAPDEMO:?set SWAPDEMO to the program under test}"
     local tracer=() start
@@ -11,7 +12,7 @@ setup_file() {
     start=${EPOCHREALTIME/./}
     for _ in 1 2 3; do "${tracer[@]}" "$SWAPDEMO" >/dev/null 2>&1 || true; done
     patience=$(((${EPOCHREALTIME/./} - start) * 20 / 1000000 + 1))
-    export patience=$((patience > 5 ? patience : 5))
+    export patience=$((patience > 30 ? patience : 30))
 }
 
 setup() {
