@@ -3,6 +3,7 @@
 #include "output.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -32,7 +33,9 @@ void swap_(real *c, real *d)
 {
     write_pair(io_entry, *c, *d);
     const integer itemp = truncate(*c);
-    *c = *d;
+    // d's bits, as they are: an assignment would go through an x87 register
+    // on i386, which quiets a signaling NaN. memmove, as c and d may be one.
+    std::memmove(c, d, sizeof *c);
     *d = static_cast<real>(itemp);
     write_pair(io_exit, *c, *d);
 }

@@ -17,7 +17,9 @@
 
 namespace {
 
-std::uint32_t bits(real x)
+// Read in place: a real passed by value goes through an x87 register on
+// i386, which would quiet a signaling NaN.
+std::uint32_t bits(const real &x)
 {
     std::uint32_t u;
     std::memcpy(&u, &x, sizeof u);
@@ -59,6 +61,12 @@ struct Case {
 
 void PrintTo(const Case &k, std::ostream *os) { *os << k.name; }
 
+// A table's row names its test.
+template <typename Row> std::string row_name(const testing::TestParamInfo<Row> &row)
+{
+    return row.param.name;
+}
+
 constexpr real inf = std::numeric_limits<real>::infinity();
 constexpr std::uint32_t bits_2_34 = 0x4015C28F;
 constexpr std::uint32_t bits_2p31 = 0x4F000000; // 2147483648.0
@@ -95,7 +103,43 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"infinity", inf, bits_2p31, "   inf", "******"},
                     Case{"minus_infinity", -inf, bits_minus_2p31, "  -inf", "******"},
                     Case{"nan", std::numeric_limits<real>::quiet_NaN(), 0x00000000, "   nan", "  .000"}),
-    [](const testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
+    row_name<Case>);
+
+// Signaling NaNs, which an x87 load quiets: the second variable's bits reach
+// the first as they are, and a NaN in the first still truncates to 0.
+struct NanCase {
+    const char *name;
+    std::uint32_t c;       // the first variable's bits on entry
+    std::uint32_t d;       // the second's, which the first holds afterwards
+    std::uint32_t d_after; // the second's afterwards
+};
+
+void PrintTo(const NanCase &k, std::ostream *os) { *os << k.name; }
+
+class SignalingNan : public testing::TestWithParam<NanCase> {};
+
+TEST_P(SignalingNan, ReachesTheFirstUnchanged)
+{
+    const NanCase &k = GetParam();
+    real c;
+    real d;
+    std::memcpy(&c, &k.c, sizeof c);
+    std::memcpy(&d, &k.d, sizeof d);
+    swap_capturing(&c, &d);
+    EXPECT_EQ(bits(c), k.d) << std::hex << "first variable 0x" << bits(c);
+    EXPECT_EQ(bits(d), k.d_after) << std::hex << "second variable 0x" << bits(d);
+}
+
+constexpr std::uint32_t bits_5_6 = 0x40B33333;
+constexpr std::uint32_t bits_5 = 0x40A00000;
+
+INSTANTIATE_TEST_SUITE_P(Values, SignalingNan,
+                         testing::Values(NanCase{"second", bits_5_6, 0x7FA00001, bits_5},
+                                         NanCase{"second_least", bits_5_6, 0x7F800001, bits_5},
+                                         NanCase{"second_negative", bits_5_6, 0xFFA00001, bits_5},
+                                         NanCase{"first", 0x7FA00001, bits_2_34, 0x00000000},
+                                         NanCase{"both", 0xFF800001, 0x7F800001, 0x00000000}),
+                         row_name<NanCase>);
 
 // A rounding mode for as long as it lives; the mode before comes back
 // however the test ends, a failed ASSERT included.

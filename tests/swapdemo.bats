@@ -3,7 +3,8 @@
 
 # $patience: how long, in seconds, this machine may take for what a test
 # waits on (HACKING.md, Tests): twenty times three unfaulted runs, under
-# strace where it can trace, and 5 s at the least.
+# strace where it can trace, and 30 s at the least, as a busy machine can
+# be slower later than at this measure. A passing test waits for none of it.
 setup_file() {
     : "${SWAPDEMO:?set SWAPDEMO to the program under test}"
     local tracer=() start
@@ -11,7 +12,7 @@ setup_file() {
     start=${EPOCHREALTIME/./}
     for _ in 1 2 3; do "${tracer[@]}" "$SWAPDEMO" >/dev/null 2>&1 || true; done
     patience=$(((${EPOCHREALTIME/./} - start) * 20 / 1000000 + 1))
-    export patience=$((patience > 5 ? patience : 5))
+    export patience=$((patience > 30 ? patience : 30))
 }
 
 setup() {
@@ -589,10 +590,14 @@ alarm_left() { # timer|pending
     need_pty
     make_full_fifo
     # A shell with job control on the terminal runs the program in the
-    # background, where a write to the terminal would stop it.
-    job=$(printf 'set -m; stty tostop; %q >%q & for i in $(seq %d); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
-        "$SWAPDEMO" "$fifo" $((patience * 50)))
+    # background, where a write to the terminal would stop it. The job is
+    # in the terminal's session, which the timeout does not reach: unless
+    # it reported its end, its PID is the teardown's ($pid), or a job left
+    # waiting on the FIFO would keep the suite waiting for good.
+    job=$(printf 'set -m; stty tostop; %q >%q & echo $! >%q; for i in $(seq %d); do grep -qs pipe_write /proc/$!/wchan && break; sleep 0.02; done; kill -TERM $!; wait $!; echo "status $?"' \
+        "$SWAPDEMO" "$fifo" "$BATS_TEST_TMPDIR/job" $((patience * 50)))
     timeout -s KILL $((patience * 3)) script -qec "$job" /dev/null </dev/null >"$out" 2>"$err" || true
+    grep -qs 'status ' "$out" || pid=$(cat "$BATS_TEST_TMPDIR/job" 2>/dev/null || true)
     # The message once, and the status; the shell may report the job's end as well.
     tr -d '\r' <"$out" >"$BATS_TEST_TMPDIR/terminal"
     [ "$(grep -cx Killed "$BATS_TEST_TMPDIR/terminal")" -eq 1 ] && [ "$(tail -n 1 "$BATS_TEST_TMPDIR/terminal")" = "status 143" ] ||
