@@ -28,7 +28,7 @@ configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || scripts/
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
-	bench package package-shared reproducible dist distcheck debian13 cross arm64 arm64-system clean
+	bench package package-shared reproducible dist distcheck debian13 cross arm64 system arm64-system systems clean
 
 # Builds the program alone, in a build/ configured any way. What the build
 # says goes to stderr, so that make run's stdout is the listing alone.
@@ -41,7 +41,7 @@ run: all
 	$(Q)./build/swapdemo
 
 deps:
-	$(Q)scripts/deps run test ci package dist debian13 cross $(CROSS_$(CODENAME)) arm64-system
+	$(Q)scripts/deps run test ci package dist debian13 cross $(CROSS_$(CODENAME)) system
 
 # A ctest preset's run, then a line for each bats test that it skipped.
 ctest = status=0; ctest --preset $(1) $(if $(VERBOSE),-V) || status=$$?; scripts/skipped $(2); exit $$status
@@ -58,13 +58,14 @@ build-tests:
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and the cross builds of Debian 13 in a Debian 13 chroot;
 # cross-ARCH is make cross ARCH=ARCH, for each architecture of this release;
-# arm64-system runs make run and make test (no configure suite) on an
-# emulated arm64 system.
+# systems runs make run and make test (no configure suite) on an emulated
+# system of each architecture in SYSTEMS, all at once.
 CODENAME := $(shell . /etc/os-release && echo "$$VERSION_CODENAME")
 CROSS_bookworm := i386 armhf arm64 armel mips64el mipsel ppc64el s390x
 CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
+SYSTEMS := arm64 armhf
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
-CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) arm64-system
+CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) systems
 ci:
 	$(Q)for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -142,12 +143,21 @@ cross-%:
 	$(Q)$(call ctest,cross,build/$*)
 arm64: cross-arm64
 
-# make run and make test, but for the configure suite, on an emulated
-# Debian 13 arm64 system, prepared once and kept in the cache
-# (scripts/arm64-system).
-arm64-system:
-	$(Q)scripts/deps arm64-system
-	$(Q)scripts/arm64-system
+# make system ARCH=A: make run and make test, but for the configure suite,
+# on an emulated Debian system of the architecture A, one of SYSTEMS:
+# Debian 13 arm64 or Debian 12 armhf, prepared once and kept in the cache
+# (scripts/system). system-A is the same; arm64-system is system-arm64.
+system:
+	$(Q)scripts/deps system
+	$(Q)scripts/system $(ARCH)
+system-%:
+	$(Q)$(MAKE) --no-print-directory system ARCH=$*
+arm64-system: system-arm64
+# make systems: each of SYSTEMS at once. An emulated system keeps about one
+# CPU busy for most of its run (one test at a time): two at once on two
+# CPUs take less than one after the other. Each one's output comes whole.
+systems:
+	$(Q)$(MAKE) --no-print-directory -j$(words $(SYSTEMS)) --output-sync=target $(addprefix system-,$(SYSTEMS))
 
 clean:
 	$(Q)rm -rf build

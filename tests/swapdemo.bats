@@ -482,14 +482,14 @@ at() { # REGEX
 
 # Sets $launcher to a command that runs the command after it with SIGALRM
 # blocked, as a parent can leave it across exec, and, as LEFT says, a 20 µs
-# interval timer (ITIMER_REAL, through the system call's number on amd64 or
-# arm64) or one SIGALRM pending.
+# interval timer (ITIMER_REAL, through the system call's number on amd64,
+# arm64 or 32-bit Arm; its four fields are longs) or one SIGALRM pending.
 alarm_left() { # timer|pending
     local setitimer
-    case $(uname -m) in x86_64) setitimer=38 ;; aarch64) setitimer=103 ;; *) skip "no setitimer number for $(uname -m)" ;; esac
+    case $(uname -m) in x86_64) setitimer=38 ;; aarch64) setitimer=103 ;; armv7l) setitimer=104 ;; *) skip "no setitimer number for $(uname -m)" ;; esac
     launcher=(perl -MPOSIX -e 'my ($left, $setitimer) = splice @ARGV, 0, 2;
         sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGALRM)) or die "sigprocmask: $!";
-        if ($left eq "timer") { my $every = pack "q4", 0, 20, 0, 20; syscall($setitimer, 0, $every, 0) == 0 or die "setitimer: $!" }
+        if ($left eq "timer") { my $every = pack "l!4", 0, 20, 0, 20; syscall($setitimer, 0, $every, 0) == 0 or die "setitimer: $!" }
         else { kill ALRM => $$ }
         exec @ARGV or die "exec: $!"' "$1" "$setitimer")
 }
