@@ -514,7 +514,14 @@ alarm_left() { # timer|pending
         status=0
         { timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" \
             -e inject=write:signal=TERM:when=1 "${injections[@]}" "${launcher[@]}" "$SWAPDEMO" >/dev/null 2>"$err" || status=$?; } 2>/dev/null
-        [ "$status" -eq 143 ] && cmp -s "$err" <(echo Killed) || { echo "$row: status $status, stderr $(cat -A "$err")"; return 1; }
+        # The message is owed while fewer than three expiries came before
+        # the write, as the trace shows: a machine slow enough to let a third
+        # pass in the holds' margin (0.1 s) meets the cap, which the next
+        # test holds.
+        early=$(awk '/^write\(2, / { exit } /^--- SIGALRM/ { n++ } END { print n + 0 }' "$BATS_TEST_TMPDIR/trace")
+        [ "$status" -eq 143 ] && { [ "$early" -ge 3 ] || cmp -s "$err" <(echo Killed); } ||
+            { echo "$row: status $status, $early expiries before the write, stderr $(cat -A "$err")"; return 1; }
+        [ "$early" -lt 3 ] || echo "# $row: $early expiries before the write on this machine; its message not owed" >&3
     done
 }
 
