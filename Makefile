@@ -58,14 +58,14 @@ build-tests:
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and the cross builds of Debian 13 in a Debian 13 chroot;
 # cross-ARCH is make cross ARCH=ARCH, for each architecture of this release;
-# system-ARCH runs make run and make test (no configure suite) on an
-# emulated system of each architecture in SYSTEMS, one after the other.
+# systems runs make run and make test (no configure suite) on an emulated
+# system of each architecture in SYSTEMS, all at once.
 CODENAME := $(shell . /etc/os-release && echo "$$VERSION_CODENAME")
 CROSS_bookworm := i386 armhf arm64 armel mips64el mipsel ppc64el s390x
 CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
 SYSTEMS := arm64 armhf
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
-CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) $(addprefix system-,$(SYSTEMS))
+CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) systems
 ci:
 	$(Q)for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
@@ -155,8 +155,7 @@ system-%:
 arm64-system: system-arm64
 # make systems: each of SYSTEMS at once. An emulated system keeps about one
 # CPU busy for most of its run (one test at a time): two at once on two
-# CPUs take less than one after the other, but each test's timing is then
-# under twice the load. Each one's output comes whole.
+# CPUs take less than one after the other. Each one's output comes whole.
 systems:
 	$(Q)$(MAKE) --no-print-directory -j$(words $(SYSTEMS)) --output-sync=target $(addprefix system-,$(SYSTEMS))
 
