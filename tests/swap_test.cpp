@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ios>
 #include <limits>
 #include <ostream>
 #include <stdio.h> // NOLINT(modernize-deprecated-headers): fileno is POSIX's
