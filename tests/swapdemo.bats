@@ -18,6 +18,15 @@ setup_file() {
 setup() {
     out=$BATS_TEST_TMPDIR/out
     err=$BATS_TEST_TMPDIR/err
+    # The return from a signal handler, for strace: rt_sigreturn, or on
+    # 32-bit Arm sigreturn, which glibc's restorer calls for a handler
+    # without SA_SIGINFO.
+    sigreturn='/sigreturn$'
+}
+
+# The timer's expiries that the trace shows before the handler's write.
+expiries_before_write() {
+    awk '/^write\(2, / { exit } /^--- SIGALRM/ { n++ } END { print n + 0 }' "$BATS_TEST_TMPDIR/trace"
 }
 
 teardown() {
@@ -459,8 +468,8 @@ at() { # REGEX
     # slow return and the next expiry let through.
     before=$(call_before_write)
     for faults in "write:signal=INT:delay_exit=300000:when=$write" setitimer:delay_exit=300000 setitimer:signal=STOP \
-        rt_sigreturn:delay_enter=250000 rt_sigreturn:delay_enter=800000 \
-        "${before%:*}:delay_exit=250000:when=${before#*:} rt_sigreturn:delay_enter=250000"; do
+        $sigreturn:delay_enter=250000 $sigreturn:delay_enter=800000 \
+        "${before%:*}:delay_exit=250000:when=${before#*:} $sigreturn:delay_enter=250000"; do
         injections=()
         for fault in $faults; do injections+=(-e inject="$fault"); done
         rm -f "$BATS_TEST_TMPDIR/trace"
@@ -505,8 +514,8 @@ alarm_left() { # timer|pending
     # timer held past the first expiry, or every return from a handler
     # delayed past the period; no SIGALRM, and two holds past the period, at
     # that call before the write and at the first expiry's return.
-    rows=("timer|" "pending|setitimer:delay_exit=250000:when=1" "pending|rt_sigreturn:delay_enter=250000"
-        "|${before%:*}:delay_exit=250000:when=${before#*:} rt_sigreturn:delay_enter=250000:when=1")
+    rows=("timer|" "pending|setitimer:delay_exit=250000:when=1" "pending|$sigreturn:delay_enter=250000"
+        "|${before%:*}:delay_exit=250000:when=${before#*:} $sigreturn:delay_enter=250000:when=1")
     for row in "${rows[@]}"; do
         left=${row%|*} launcher=() injections=()
         [ -z "$left" ] || alarm_left "$left"
@@ -518,7 +527,7 @@ alarm_left() { # timer|pending
         # the write, as the trace shows: a machine slow enough to let a third
         # pass in the holds' margin (0.1 s) meets the cap, which the next
         # test holds.
-        early=$(awk '/^write\(2, / { exit } /^--- SIGALRM/ { n++ } END { print n + 0 }' "$BATS_TEST_TMPDIR/trace")
+        early=$(expiries_before_write)
         [ "$status" -eq 143 ] && { [ "$early" -ge 3 ] || cmp -s "$err" <(echo Killed); } ||
             { echo "$row: status $status, $early expiries before the write, stderr $(cat -A "$err")"; return 1; }
         [ "$early" -lt 3 ] || echo "# $row: $early expiries before the write on this machine; its message not owed" >&3
@@ -535,7 +544,7 @@ alarm_left() { # timer|pending
     # third return, were it made, would go on to the write.
     status=0
     { timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 \
-        -e inject="${before%:*}:delay_exit=250000:when=${before#*:}" -e inject=rt_sigreturn:delay_enter=250000:when=1..2 \
+        -e inject="${before%:*}:delay_exit=250000:when=${before#*:}" -e inject=$sigreturn:delay_enter=250000:when=1..2 \
         "$SWAPDEMO" >/dev/null 2>"$err" || status=$?; } 2>/dev/null
     [ "$status" -eq 143 ] && [ ! -s "$err" ] ||
         { echo "status $status, $(grep -c '^--- SIGALRM' "$BATS_TEST_TMPDIR/trace") expiries, stderr $(cat -A "$err")"; return 1; }
@@ -748,10 +757,15 @@ on_terminal() { # SIGNAL FAULT...
     # 0.8 s as the handler's write (the run's second) starts, when the
     # terminal may refuse it at the pending expiry: the README's limit.
     for faults in setitimer:delay_exit=250000 \
-        "${before%:*}:delay_exit=250000:when=${before#*:} rt_sigreturn:delay_enter=250000:when=1" \
+        "${before%:*}:delay_exit=250000:when=${before#*:} $sigreturn:delay_enter=250000:when=1" \
         write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
         on_terminal TERM $faults
-        [ "$status" -eq 143 ] && { cmp -s "$err" <(printf 'Killed\r\n') || [[ $faults == write* && ! -s $err ]]; } ||
+        # The two holds leave 0.1 s to the third expiry: where the trace
+        # shows it before the write, or the write cut short, a slow machine
+        # met the limit that the rows of a hold at the write show.
+        slow=
+        [ "$(expiries_before_write)" -lt 3 ] && ! grep -Eq '^write\(2, .*= (\?|-1)' "$BATS_TEST_TMPDIR/trace" || slow=yes
+        [ "$status" -eq 143 ] && { cmp -s "$err" <(printf 'Killed\r\n') || [[ ($faults == write* || -n $slow) && ! -s $err ]]; } ||
             { echo "$faults: status $status, terminal $(cat -A "$err")"; return 1; }
     done
 }
