@@ -451,10 +451,11 @@ at() { # REGEX
     sigterm="${first%:*}:signal=TERM:when=${first#*:}"
     # SIGTERM at the close of stdout, stderr the full pipe: the write that
     # waits there is given up 0.2 s after the timer's setting, as the trace's
-    # own times show, and the run ends by then.
+    # own times show, and the run ends by SIGTERM before the next expiry.
     { env --default-signal=TERM strace -ttt -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" "$SWAPDEMO" >"$out" 2>"$fifo" || true; } 2>/dev/null
-    armed=$(at '^setitimer\(') start=$(at '^write\(2, ') expiry=$(at '^--- SIGALRM') end=$(at '^\+\+\+ killed by SIGTERM')
-    [ $((expiry - armed)) -ge 200000 ] && [ $((end - start)) -lt 300000 ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
+    armed=$(at '^setitimer\(') expiry=$(at '^--- SIGALRM') end=$(at '^\+\+\+ killed by SIGTERM')
+    [ $((expiry - armed)) -ge 200000 ] && [ -n "$end" ] && [ "$(grep -c -- '--- SIGALRM' "$BATS_TEST_TMPDIR/trace")" -eq 1 ] ||
+        { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
     # The handler's write: the run's last, as write:N.
     write=$(grep -c '^[0-9.]* write(' "$BATS_TEST_TMPDIR/trace")
     # The faults that hold the handler past the timer's first expiry, one
