@@ -70,12 +70,11 @@ volatile std::sig_atomic_t late = 0;    // expiries since
 // An expiry cuts a waiting write short, and the fatal signal's handler then
 // lets through the death that its raised signal holds. Where this handler's
 // return is slower than the period (a tracer), each return could meet the
-// next expiry, for good: at
-// the second expiry since the write started, the signal is let through
-// here, with no return needed. Expiries spent before the write (in a delay
-// or a stop) do not count towards that; but at the third of them, so that
-// slow returns cannot hold the run before the write either, the signal is
-// let through as well.
+// next expiry, for good: at the second expiry since the write started, the
+// signal is let through here, with no return needed. Expiries spent before
+// the write (in a delay or a stop) do not count towards that; but at the
+// third of them, so that slow returns cannot hold the run before the write
+// either, the signal is let through as well.
 extern "C" void interrupt_write(int /*number*/)
 {
     if (writing == 0)
