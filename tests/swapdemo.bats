@@ -22,6 +22,9 @@ setup() {
     # 32-bit Arm sigreturn, which glibc's restorer calls for a handler
     # without SA_SIGINFO.
     sigreturn='/sigreturn$'
+    # The six fatal signals as a mask of /proc's: bit N-1 for signal N.
+    six=0
+    for signal in TERM INT QUIT FPE ABRT TRAP; do six=$((six | 1 << ($(kill -l "$signal") - 1))); done
 }
 
 # The timer's expiries that the trace shows before the handler's write.
@@ -274,13 +277,12 @@ await() { # COMMAND...
 }
 
 # Whether the run $pid has taken a fatal signal: it has ended, or its
-# handler runs, with the six blocked (bit N-1 for signal N: INT 2, QUIT 3,
-# TRAP 5, ABRT 6, FPE 8, TERM 15, on amd64 and arm64 alike).
+# handler runs, with the six blocked ($six).
 took_signal() {
     local key value
     kill -0 "$pid" 2>/dev/null || return 0
     while read -r key value; do
-        [ "$key" != SigBlk: ] || return $(((16#$value & 16#40b6) != 16#40b6))
+        [ "$key" != SigBlk: ] || return $(((16#$value & six) != six))
     done 2>/dev/null <"/proc/$pid/status"
     return 1
 }
@@ -492,16 +494,10 @@ at() { # REGEX
 
 # Sets $launcher to a command that runs the command after it with SIGALRM
 # blocked, as a parent can leave it across exec, and, as LEFT says, a 20 µs
-# interval timer (ITIMER_REAL, through the system call's number on amd64,
-# arm64 or 32-bit Arm; its four fields are longs) or one SIGALRM pending.
+# interval timer or one SIGALRM pending.
 alarm_left() { # timer|pending
-    local setitimer
-    case $(uname -m) in x86_64) setitimer=38 ;; aarch64) setitimer=103 ;; armv7l) setitimer=104 ;; *) skip "no setitimer number for $(uname -m)" ;; esac
-    launcher=(perl -MPOSIX -e 'my ($left, $setitimer) = splice @ARGV, 0, 2;
-        sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGALRM)) or die "sigprocmask: $!";
-        if ($left eq "timer") { my $every = pack "l!4", 0, 20, 0, 20; syscall($setitimer, 0, $every, 0) == 0 or die "setitimer: $!" }
-        else { kill ALRM => $$ }
-        exec @ARGV or die "exec: $!"' "$1" "$setitimer")
+    : "${ALARM_LEFT:?set ALARM_LEFT to the launcher that leaves a SIGALRM}"
+    launcher=("$ALARM_LEFT" "$1")
 }
 
 @test "a SIGALRM that the parent left, or expiries spent before the write, cost no message: only the timer's own at the write count" {
@@ -588,7 +584,7 @@ alarm_left() { # timer|pending
             [ "$status" -eq 130 ] && cmp -s "$err" <(printf "$want") ||
                 { echo "SIG$second at $call, stderr a $kind: status $status, stderr $(cat -A "$err")"; return 1; }
             # stderr's flags, shared with its other writers, are not touched.
-            if grep -E '^fcntl\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+            if grep -E '^fcntl(64)?\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
         done
     done
     skip_rows_left_out
@@ -630,7 +626,7 @@ alarm_left() { # timer|pending
         calls=$(awk '/^write\(1, / { written = 1 } written && /^[a-z0-9_]+\([012][,)]/ && !/^exit_group/ { sub(/\(.*/, ""); print }' \
             "$BATS_TEST_TMPDIR/trace" | paste -sd ' ')
         [ "$calls" = "${row#*|}" ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
-        if grep -E '^(lseek|ftruncate|dup[23]?|fcntl)\(|^(dup[23]?|fcntl)\(' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
+        if grep -E '^(_?l+seek|ftruncate(64)?|dup[23]?|fcntl(64)?)\(' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
     done
 }
 
