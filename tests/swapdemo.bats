@@ -27,9 +27,10 @@ setup() {
     for signal in TERM INT QUIT FPE ABRT TRAP; do six=$((six | 1 << ($(kill -l "$signal") - 1))); done
 }
 
-# The timer's expiries that the trace shows before the handler's write.
+# The timer's expiries that the trace shows before the handler's write: the
+# kernel's SIGALRMs, not one that a process sent (SI_USER, SI_TKILL).
 expiries_before_write() {
-    awk '/^write\(2, / { exit } /^--- SIGALRM/ { n++ } END { print n + 0 }' "$BATS_TEST_TMPDIR/trace"
+    awk '/^write\(2, / { exit } /^--- SIGALRM .*si_code=SI_KERNEL[,}]/ { n++ } END { print n + 0 }' "$BATS_TEST_TMPDIR/trace"
 }
 
 teardown() {
