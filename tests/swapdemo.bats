@@ -202,7 +202,7 @@ need_strace() {
     # unmaps the part of its mapping below that alignment, which is there
     # or not as the mapping fell.
     log=$BATS_TEST_TMPDIR/log
-    setarch -R strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
+    timeout -s KILL "$patience" setarch -R strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out" 2>>"$log"
     mapfile -t calls < <(awk -F '(' '/^[a-z0-9_]+\(/ && $1 !~ /^(execve|exit_group)$/ { print $1 ":" ++seen[$1] }' \
         "$BATS_TEST_TMPDIR/trace")
     # The start-up's handlers are in place from the call after its last
@@ -237,7 +237,7 @@ need_strace() {
 @test "a fatal signal that the parent ignored is queried alone, never caught even for a moment" {
     need_strace
     for signal in TERM INT QUIT FPE ABRT TRAP; do
-        env --ignore-signal="$signal" strace -o "$BATS_TEST_TMPDIR/trace" -e trace=rt_sigaction "$SWAPDEMO" >/dev/null
+        timeout -s KILL "$patience" env --ignore-signal="$signal" strace -o "$BATS_TEST_TMPDIR/trace" -e trace=rt_sigaction "$SWAPDEMO" >/dev/null
         calls=$(grep "^rt_sigaction(SIG$signal, " "$BATS_TEST_TMPDIR/trace")
         [[ $calls == "rt_sigaction(SIG$signal, NULL, {sa_handler=SIG_IGN,"* && $calls != *$'\n'* ]] ||
             { echo "SIG$signal: $calls"; return 1; }
@@ -400,7 +400,7 @@ ends_within_a_second() {
 # Nth call of that name, as strace counts them: a signal injected there
 # finds the listing written, and the handler calls nothing that it calls.
 find_close_of_stdout() {
-    strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out"
+    timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" >"$out"
     first=close:$(grep -E '^close\(' "$BATS_TEST_TMPDIR/trace" | grep -nE '^close\(1\)' | cut -d: -f1)
 }
 
@@ -455,7 +455,7 @@ at() { # REGEX
     # SIGTERM at the close of stdout, stderr the full pipe: the write that
     # waits there is given up 0.2 s after the timer's setting, as the trace's
     # own times show, and the run ends by SIGTERM before the next expiry.
-    { env --default-signal=TERM strace -ttt -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" "$SWAPDEMO" >"$out" 2>"$fifo" || true; } 2>/dev/null
+    { timeout -s KILL "$patience" env --default-signal=TERM strace -ttt -o "$BATS_TEST_TMPDIR/trace" -e inject="$sigterm" "$SWAPDEMO" >"$out" 2>"$fifo" || true; } 2>/dev/null
     armed=$(at '^setitimer\(') expiry=$(at '^--- SIGALRM') end=$(at '^\+\+\+ killed by SIGTERM')
     [ $((expiry - armed)) -ge 200000 ] && [ -n "$end" ] && [ "$(grep -c -- '--- SIGALRM' "$BATS_TEST_TMPDIR/trace")" -eq 1 ] ||
         { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
@@ -505,7 +505,7 @@ alarm_left() { # timer|pending
     need_strace
     # SIGTERM at the listing's write, stderr a file, and the handler's call
     # before its write, as NAME:N.
-    env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true
+    timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true
     before=$(call_before_write)
     # What the parent left | the faults: an inherited timer, whose expiries
     # come every 20 µs; a SIGALRM pending, and the handler's setting of its
@@ -534,7 +534,7 @@ alarm_left() { # timer|pending
 
 @test "three of the timer's expiries before the handler's write: the run ends by the signal then, before a byte is written" {
     need_strace
-    { env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true; } 2>/dev/null
+    { timeout -s KILL "$patience" env --default-signal=TERM strace -o "$BATS_TEST_TMPDIR/trace" -e inject=write:signal=TERM:when=1 "$SWAPDEMO" >/dev/null 2>"$err" || true; } 2>/dev/null
     before=$(call_before_write)
     # SIGTERM at the listing's write, stderr a file; a hold past the period
     # at the handler's call before its write, and at the first two returns
@@ -554,7 +554,7 @@ alarm_left() { # timer|pending
     # takes one injection for each system call, and the handler writes too.
     # Then the handler's system calls, as NAME:N counted over the whole run.
     find_close_of_stdout
-    env --default-signal=INT strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=INT:when=${first#*:}" \
+    timeout -s KILL "$patience" env --default-signal=INT strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=INT:when=${first#*:}" \
         "$SWAPDEMO" >"$out" 2>"$err" || true
     mapfile -t calls < <(awk -F '(' '/^--- SIGINT/ { caught = 1 } /^[a-z0-9_]+\(/ { n = $1 ":" ++seen[$1]; if (caught) print n }' \
         "$BATS_TEST_TMPDIR/trace")
@@ -623,7 +623,7 @@ alarm_left() { # timer|pending
     # How stdout is redirected | the calls on descriptors 0-2 from the write
     # of the listing on (exit_group's argument is a status).
     for row in ">$out|write close" ">/dev/full|write close write"; do
-        eval 'strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" '"${row%|*}"' 2>>"$err"' || true
+        eval 'timeout -s KILL "$patience" strace -o "$BATS_TEST_TMPDIR/trace" "$SWAPDEMO" '"${row%|*}"' 2>>"$err"' || true
         calls=$(awk '/^write\(1, / { written = 1 } written && /^[a-z0-9_]+\([012][,)]/ && !/^exit_group/ { sub(/\(.*/, ""); print }' \
             "$BATS_TEST_TMPDIR/trace" | paste -sd ' ')
         [ "$calls" = "${row#*|}" ] || { cat "$BATS_TEST_TMPDIR/trace"; return 1; }
@@ -703,7 +703,7 @@ alarm_left() { # timer|pending
     for stdout in '>&8' '>>"$out"'; do
         head -c 1024 /dev/zero >"$out"
         status=0
-        eval 'prlimit --fsize=1024 env --default-signal=INT,PIPE,XFSZ strace -o /dev/null -e inject=write:signal=INT:when=1 \
+        eval 'timeout -s KILL "$patience" prlimit --fsize=1024 env --default-signal=INT,PIPE,XFSZ strace -o /dev/null -e inject=write:signal=INT:when=1 \
             "$SWAPDEMO" '"$stdout"' 2>"$err"' || status=$?
         [ "$status" -eq 130 ] && cmp -s "$err" <(echo Interrupt) ||
             { echo "stdout $stdout: status $status, stderr $(cat -A "$err")"; return 1; }
