@@ -56,17 +56,38 @@ outcome() {
     done
 }
 
-@test "a fatal signal whose default leaves a core leaves one" {
-    [ -z "${EMULATOR:-}" ] || skip "qemu-user writes the core of the program that it runs itself"
+# Sets $ended to how COMMAND ended, from its wait status: "exit N", or
+# "signal N", and " core" where it left one. The command's own redirections
+# apply to perl too: the finding goes through a file.
+ending() { # COMMAND...
+    ENDING=$BATS_TEST_TMPDIR/ending perl -e 'system @ARGV; my $s = $?;
+        open my $f, ">", $ENV{ENDING} or die "$ENV{ENDING}: $!";
+        print $f $s & 127 ? "signal " . ($s & 127) . ($s & 128 ? " core" : "") : "exit " . ($s >> 8)' -- "$@"
+    ended=$(cat "$BATS_TEST_TMPDIR/ending")
+}
+
+# Raises the core limit as far as it goes, in the test's own directory, and
+# says whether a death there leaves a core; where not, $no_core says why.
+# Under an emulator, qemu-user writes the core of the program that it runs
+# itself, and none of its own.
+allow_cores() {
     cd "$BATS_TEST_TMPDIR"
     ulimit -S -c "$(ulimit -H -c)"
-    [ "$(ulimit -c)" != 0 ] || skip "core files are limited to 0 bytes here"
-    # Whether the command dies with a core: the flag 128 of its wait status.
-    cored() { perl -e 'system @ARGV; exit($? & 128 ? 0 : 1)' -- "$@" >/dev/null 2>&1; }
-    cored sh -c 'kill -QUIT $$' || skip "this machine writes no core (core_pattern $(cat /proc/sys/kernel/core_pattern))"
+    no_core="qemu-user writes the core of the program that it runs itself"
+    [ -z "${EMULATOR:-}" ] || return 1
+    no_core="core files are limited to 0 bytes here"
+    [ "$(ulimit -c)" != 0 ] || return 1
+    no_core="this machine writes no core (core_pattern $(cat /proc/sys/kernel/core_pattern))"
+    ending sh -c 'kill -QUIT $$' 2>/dev/null
+    [[ $ended == *core ]]
+}
+
+@test "a fatal signal whose default leaves a core leaves one" {
+    allow_cores || skip "$no_core"
     for row in QUIT:yes ABRT:yes FPE:yes TRAP:yes TERM:no INT:no; do
         signal=${row%:*} want=${row#*:} got=no
-        ! cored env --default-signal="$signal" "$OWN_ENTRY" "$(kill -l "$signal")" || got=yes
+        ending env --default-signal="$signal" "$OWN_ENTRY" "$(kill -l "$signal")" >/dev/null 2>&1
+        [[ $ended != *core ]] || got=yes
         [ "$got" = "$want" ] || { echo "SIG$signal: core $got"; return 1; }
     done
 }
@@ -81,14 +102,16 @@ outcome() {
     cp "$err" "$BATS_TEST_TMPDIR/report"
     grep -q "error in format" "$BATS_TEST_TMPDIR/report"
     old=$(printf 'old line %03d\n' {1..100})
-    # The death by SIGABRT holds even where the parent blocked it, as abort() gives.
+    # The death by SIGABRT, with a core where one can be left, holds even
+    # where the parent blocked it, as abort() gives.
+    want="signal $(kill -l ABRT)"
+    if allow_cores; then want+=" core"; else echo "# $no_core: the core is not checked" >&3; fi
     for block in "" --block-signal=ABRT; do
         printf '%s\n' "$old" >"$out"
         printf '%s\n' "$old" >"$err"
-        status=0
-        env $block "$OWN_ENTRY" io 1<>"$out" 2>>"$err" || status=$?
+        ending env $block "$OWN_ENTRY" io 1<>"$out" 2>>"$err"
         drop_emulator_lines
-        [ "$status" -eq 134 ] || { echo "${block:-unblocked}: status $status"; return 1; }
+        [ "$ended" = "$want" ] || { echo "${block:-unblocked}: $ended"; return 1; }
         [ "$(cat "$out")" = "$(printf '1 [io             ]\n%s' "${old:20}")" ]
         cat <(printf '%s\n' "$old") "$BATS_TEST_TMPDIR/report" | cmp - "$err"
     done
