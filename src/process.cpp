@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction, sigaddset and SIGQUIT, SIGTRAP are POSIX's
 #include <string_view>
 #include <sys/time.h>
@@ -131,12 +132,15 @@ extern "C" void die_by_signal(int number)
 // handler runs, every signal that can be held is: none cuts into its write,
 // ends the run before it or stops it, and none but the timer's is taken
 // before the raised one. A fault of the handler's own (SIGSEGV, SIGBUS)
-// still ends the run: the kernel does not hold a blocked one.
+// still ends the run: the kernel does not hold a blocked one. The mask has
+// every bit set, glibc's own two signals' (32 and 33) too, which sigfillset
+// leaves out: glibc's sigaction passes the mask to the kernel as it is,
+// and the kernel drops SIGKILL and SIGSTOP from it.
 void catch_fatal_signals()
 {
     struct sigaction action = {};
     action.sa_handler = die_by_signal;
-    static_cast<void>(sigfillset(&action.sa_mask));
+    static_cast<void>(std::memset(&action.sa_mask, 0xff, sizeof action.sa_mask));
     struct sigaction old; // NOLINT(cppcoreguidelines-pro-type-member-init): sigaction() fills it
     for (const FatalSignal &signal : fatal_signals)
         if (sigaction(signal.number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)

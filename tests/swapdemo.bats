@@ -562,12 +562,13 @@ alarm_left() { # timer|pending
     # SIGTERM with stderr a file, and a terminal, whose write stops short at
     # a pending signal that it would deliver; with stderr a file, SIGALRM,
     # the timer's own, SIGHUP and SIGUSR1, which end the run, one below
-    # SIGINT's number and one above, and SIGTTOU and SIGTSTP, which stop it.
+    # SIGINT's number and one above, glibc's own two, 32 and 33, which end
+    # it too, and SIGTTOU and SIGTSTP, which stop it.
     # timeout stands between stderr_as's reader and strace, which would
     # wait for it, and reports no death, as a shell would; and in a process
     # group of its own, which is not orphaned, it lets SIGTTOU and SIGTSTP
     # stop the run.
-    kinds=(TERM:file ALRM:file HUP:file USR1:file TTOU:file TSTP:file)
+    kinds=(TERM:file ALRM:file HUP:file USR1:file 32:file 33:file TTOU:file TSTP:file)
     ! row_needs_pty "stderr a terminal" || kinds+=(TERM:terminal)
     for call in "${calls[@]}"; do
         for kind in "${kinds[@]}"; do
