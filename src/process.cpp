@@ -54,9 +54,15 @@ void unblock(int number)
 // handler returns at once by then. Held alone, a synchronous one (SIGFPE,
 // SIGTRAP) that the kernel sent, as a tracer injects it, would still be
 // taken first once the raised one is let through, and under the tracer be
-// put back and taken again, for good.
+// put back and taken again, for good. So would a SIGILL, SIGBUS, SIGSEGV
+// or SIGSYS that the kernel sent and the mask still holds: the kernel hands
+// over the first synchronous signal of its queue once any is let through,
+// held or not. Those are discarded first, by ignoring them; a fault of the
+// handler's own still ends the run, as the kernel takes back the action.
 void let_through()
 {
+    for (const int fault : {SIGILL, SIGBUS, SIGSEGV, SIGSYS})
+        set_action(fault, SIG_IGN);
     sigset_t set = {};
     for (const FatalSignal &signal : fatal_signals)
         static_cast<void>(sigaddset(&set, signal.number));

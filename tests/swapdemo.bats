@@ -743,6 +743,22 @@ on_terminal() { # SIGNAL FAULT...
     done
 }
 
+@test "a first SIGFPE or SIGTRAP, then a SIGILL, SIGBUS, SIGSEGV or SIGSYS that a tracer sends with the kernel's code at its write: the run ends by the first, its message once" {
+    need_strace
+    ulimit -c 0
+    find_close_of_stdout
+    for first_signal in FPE TRAP; do
+        for second in ILL BUS SEGV SYS; do
+            status=0
+            { timeout -s KILL "$patience" env --default-signal="$first_signal" strace -o /dev/null \
+                -e inject="${first%:*}:signal=$first_signal:when=${first#*:}" -e inject="write:signal=$second:when=2" \
+                "$SWAPDEMO" >"$out" 2>"$err" || status=$?; } 2>/dev/null
+            [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] && cmp -s "$err" <(message_of "$first_signal") ||
+                { echo "SIG$first_signal, then SIG$second: status $status, stderr $(cat -A "$err")"; return 1; }
+        done
+    done
+}
+
 @test "on a terminal with room, a tracer's hold past the timer's 0.2 s: the run ends by the signal; the message whole, or at the write's entry none" {
     need_strace
     need_pty
