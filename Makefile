@@ -1,14 +1,6 @@
 # The front door. Each target that builds, tests or packages first installs
-# the Debian packages it needs and lacks (scripts/deps; make deps installs all
-# of them). Quiet by default: a target prints what it exists to print (the
-# listing, ctest's lines for each test and its summary, the package's path,
-# a report) and the build's warnings; a step that fails shows what its tool
-# said (configure's error messages first, the compiler's, a failed test's
-# output), and make its own line for the failure. V=1 echoes each command of
-# the recipes, shows the build's full command lines and the output that
-# scripts/quiet keeps in a log at V=0 (configure's, CPack's, clang-tidy's,
-# the package tests'), and runs ctest with -V: each test's command,
-# environment and output.
+# the Debian packages it needs and lacks (scripts/deps). What a target prints,
+# quiet and with V=1: HACKING.md, Dependencies.
 # Under pipefail a reader that stops early (grep -q, head) can make its
 # writer's SIGPIPE the pipeline's status: readers here read to the end.
 SHELL := /bin/bash
@@ -154,8 +146,8 @@ system-%:
 	$(Q)$(MAKE) --no-print-directory system ARCH=$*
 arm64-system: system-arm64
 # make systems: each of SYSTEMS at once. An emulated system keeps about one
-# CPU busy for most of its run (one test at a time): two at once on two
-# CPUs take less than one after the other. Each one's output comes whole.
+# CPU busy for most of its run: two at once on two CPUs take less than one
+# after the other. Each one's output comes whole.
 systems:
 	$(Q)$(MAKE) --no-print-directory -j$(words $(SYSTEMS)) --output-sync=target $(addprefix system-,$(SYSTEMS))
 

@@ -64,11 +64,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME swapdemo)
 set(CPACK_PACKAGE_CONTACT "${SWAPDEMO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two reals swapped through an integer temporary")
-set(CPACK_PACKAGE_DESCRIPTION "swapdemo prints two single-precision variables, hands them by
-reference to an exchange routine whose temporary is a 32-bit integer, and
-prints them again: the second comes back as 5.000, not 5.600, since the
-integer kept only the whole part, while the first receives 2.34 bit for bit.
-It is written on libf2c, the f2c run-time library.")
+set(CPACK_PACKAGE_DESCRIPTION "swapdemo shows what happens when two single-precision variables are
+handed by reference to an exchange routine whose temporary is a 32-bit
+integer. It is written on libf2c, the f2c run-time library.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

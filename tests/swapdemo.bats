@@ -770,7 +770,7 @@ on_terminal() { # SIGNAL FAULT...
     # 0.15 s before the next; two such holds, at the handler's call before
     # its write and at the first expiry's return; or a hold of 0.25 s or
     # 0.8 s as the handler's write (the run's second) starts, when the
-    # terminal may refuse it at the pending expiry: the README's limit.
+    # terminal may refuse it at the pending expiry: the manual's limit.
     for faults in setitimer:delay_exit=250000 \
         "${before%:*}:delay_exit=250000:when=${before#*:} $sigreturn:delay_enter=250000:when=1" \
         write:delay_enter=250000:when=2 write:delay_enter=800000:when=2; do
