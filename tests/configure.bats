@@ -2,14 +2,40 @@
 # How the sources configure for a builder: their flags, the hardening checks,
 # the choice of libf2c. Each test configures scratch builds of the sources.
 
-setup() {
+setup_file() {
     : "${SOURCE_DIR:?set SOURCE_DIR to the sources}"
+    # What a first configure finds that configure() can hand to the next
+    # ones, as CMake would to a later configure of the same build: the
+    # compiler and its tools, and the results of the checks of flags
+    # (cmake/flags.cmake), which take most of a configure's time, natively
+    # and under emulation. The checks' results go only to a configure that
+    # would ask them with the same flags: none of the builder's. The tests
+    # that give flags run their checks.
+    export SEED=$BATS_FILE_TMPDIR/seed
+    (cd "$SOURCE_DIR" && cmake --preset default -B "$SEED") >"$BATS_FILE_TMPDIR/seed.log" 2>&1 ||
+        { cat "$BATS_FILE_TMPDIR/seed.log"; return 1; }
+    sed -n -e 's/^\(CMAKE_[A-Z_]*\):FILEPATH=\(.*\)$/set(\1 "\2" CACHE FILEPATH "")/p' \
+        -e 's/^\(CMAKE_PLATFORM_INFO_INITIALIZED\|CMAKE_EXECUTABLE_FORMAT\|CMAKE_UNAME\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' \
+        "$SEED/CMakeCache.txt" >"$SEED/compiler.cmake"
+    # A check's result follows the line //Test NAME in the cache.
+    { cat "$SEED/compiler.cmake"
+      awk -F '[:=]' 'previous ~ /^\/\/Test / && $2 == "INTERNAL" { printf "set(%s \"%s\" CACHE INTERNAL \"\")\n", $1, $3 }
+          { previous = $0 }' "$SEED/CMakeCache.txt"; } >"$SEED/checks.cmake"
+}
+
+setup() {
     log=$BATS_TEST_TMPDIR/log
 }
 
 configure() { # BUILD-DIR ARGS...: the default preset, output in $log
-    local build=$1
+    local build=$1 seed=compiler
     shift
+    if [ ! -e "$build/CMakeCache.txt" ]; then
+        mkdir -p "$build/CMakeFiles"
+        cp -R "$SEED"/CMakeFiles/[0-9]* "$build/CMakeFiles/"
+        [[ -n ${CPPFLAGS-}${CXXFLAGS-}${LDFLAGS-} || $* == *FLAGS* ]] || seed=checks
+        set -- -C "$SEED/$seed.cmake" "$@"
+    fi
     (cd "$SOURCE_DIR" && cmake --preset default -B "$build" "$@") >"$log" 2>&1 || { cat "$log"; return 1; }
 }
 
@@ -101,8 +127,7 @@ EOF
     mkdir "$sources"
     (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
     sed -i 's/^project(swapdemo VERSION [0-9.]*/project(swapdemo VERSION 99.0/' "$sources/CMakeLists.txt"
-    configure_sources() { cd "$sources" && cmake --preset default -B "$BATS_TEST_TMPDIR/build"; }
-    run ! configure_sources
+    SOURCE_DIR=$sources run ! configure "$BATS_TEST_TMPDIR/build"
     [[ $output == *"project() says 99.0"* ]] || { echo "$output"; return 1; }
     # At V=0, the error's lines before configure's checks, which fill the end of its output.
     run ! make -C "$sources" --no-print-directory </dev/null
