@@ -50,8 +50,8 @@ build-tests:
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and the cross builds of Debian 13 in a Debian 13 chroot;
 # cross-ARCH is make cross ARCH=ARCH, for each architecture of this release;
-# systems runs make run and make test (no configure suite) on an emulated
-# system of each architecture in SYSTEMS, all at once.
+# systems runs make run and make test on an emulated system of each
+# architecture in SYSTEMS, all at once.
 CODENAME := $(shell . /etc/os-release && echo "$$VERSION_CODENAME")
 CROSS_bookworm := i386 armhf arm64 armel mips64el mipsel ppc64el s390x
 CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
@@ -135,8 +135,8 @@ cross-%:
 	$(Q)$(call ctest,cross,build/$*)
 arm64: cross-arm64
 
-# make system ARCH=A: make run and make test, but for the configure suite,
-# on an emulated Debian system of the architecture A, one of SYSTEMS:
+# make system ARCH=A: make run and make test on an emulated Debian system
+# of the architecture A, one of SYSTEMS:
 # Debian 13 arm64 or Debian 12 armhf, prepared once and kept in the cache
 # (scripts/system). system-A is the same; arm64-system is system-arm64.
 system:

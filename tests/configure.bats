@@ -2,19 +2,53 @@
 # How the sources configure for a builder: their flags, the hardening checks,
 # the choice of libf2c. Each test configures scratch builds of the sources.
 
-setup() {
+setup_file() {
     : "${SOURCE_DIR:?set SOURCE_DIR to the sources}"
+    # What a first configure finds that configure() can hand to the next
+    # ones, as CMake would to a later configure of the same build: the
+    # compiler and its tools, and the results of the checks of flags
+    # (cmake/flags.cmake), which take most of a configure's time, natively
+    # and under emulation. The checks' results go only to a configure that
+    # would ask them with the same flags: none of the builder's. The tests
+    # that give flags run their checks.
+    export SEED=$BATS_FILE_TMPDIR/seed
+    (cd "$SOURCE_DIR" && cmake --preset default -B "$SEED") >"$BATS_FILE_TMPDIR/seed.log" 2>&1 ||
+        { cat "$BATS_FILE_TMPDIR/seed.log"; return 1; }
+    sed -n -e 's/^\(CMAKE_[A-Z_]*\):FILEPATH=\(.*\)$/set(\1 "\2" CACHE FILEPATH "")/p' \
+        -e 's/^\(CMAKE_PLATFORM_INFO_INITIALIZED\|CMAKE_EXECUTABLE_FORMAT\|CMAKE_UNAME\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' \
+        "$SEED/CMakeCache.txt" >"$SEED/compiler.cmake"
+    # A check's result follows the line //Test NAME in the cache.
+    { cat "$SEED/compiler.cmake"
+      awk -F '[:=]' 'previous ~ /^\/\/Test / && $2 == "INTERNAL" { printf "set(%s \"%s\" CACHE INTERNAL \"\")\n", $1, $3 }
+          { previous = $0 }' "$SEED/CMakeCache.txt"; } >"$SEED/checks.cmake"
+}
+
+setup() {
     log=$BATS_TEST_TMPDIR/log
 }
 
 configure() { # BUILD-DIR ARGS...: the default preset, output in $log
-    local build=$1
+    local build=$1 seed=compiler
     shift
+    if [ ! -e "$build/CMakeCache.txt" ]; then
+        mkdir -p "$build/CMakeFiles"
+        cp -R "$SEED"/CMakeFiles/[0-9]* "$build/CMakeFiles/"
+        [[ -n ${CPPFLAGS-}${CXXFLAGS-}${LDFLAGS-} || $* == *FLAGS* ]] || seed=checks
+        set -- -C "$SEED/$seed.cmake" "$@"
+    fi
     (cd "$SOURCE_DIR" && cmake --preset default -B "$build" "$@") >"$log" 2>&1 || { cat "$log"; return 1; }
 }
 
 compile_command() { # BUILD-DIR: how main.cpp is compiled
     ninja -C "$1" -t commands swapdemo | grep -- ' -c .*src/main\.cpp'
+}
+
+cached() { # BUILD-DIR NAME: the value of NAME in the build's cache
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+cursor() { # LIBRARY: the size in bytes and nm's letter of the f__cursor that LIBRARY defines, as "4 C"
+    nm -S "$1" | awk '$NF == "f__cursor" && NF == 4 && !seen++ { print $2 + 0, $3 }'
 }
 
 @test "the builder's CPPFLAGS, CXXFLAGS and LDFLAGS are used, after the build's own, as the first configure found them; the output names the flags chosen" {
@@ -93,8 +127,7 @@ EOF
     mkdir "$sources"
     (cd "$SOURCE_DIR" && tar --exclude=./build -cf - .) | tar -C "$sources" -xf -
     sed -i 's/^project(swapdemo VERSION [0-9.]*/project(swapdemo VERSION 99.0/' "$sources/CMakeLists.txt"
-    configure_sources() { cd "$sources" && cmake --preset default -B "$BATS_TEST_TMPDIR/build"; }
-    run ! configure_sources
+    SOURCE_DIR=$sources run ! configure "$BATS_TEST_TMPDIR/build"
     [[ $output == *"project() says 99.0"* ]] || { echo "$output"; return 1; }
     # At V=0, the error's lines before configure's checks, which fill the end of its output.
     run ! make -C "$sources" --no-print-directory </dev/null
@@ -114,14 +147,20 @@ EOF
 
 @test "libf2c: the archive where there is one, the shared library otherwise, ON without an archive an error" {
     configure "$BATS_TEST_TMPDIR/build"
-    grep -q 'swapdemo links libf2c statically' "$log"
+    # But where this machine's archive defines a 4-byte record cursor, which
+    # only the shared library lets the program replace (the next test).
+    read -r bytes letter <<<"$(cursor "$(cached "$BATS_TEST_TMPDIR/build" F2C_STATIC_LIBRARY)")"
+    want='swapdemo links libf2c statically'
+    if [ "$bytes" = 4 ] && [[ $letter != [Cc] ]]; then
+        want='swapdemo links libf2c as a shared library: .* (libf2c.a defines its 4-byte record cursor'
+    fi
+    grep -q -- "$want" "$log" || { echo "$bytes $letter: $(cat "$log")"; return 1; }
     # A libf2c without libf2c.a: the system's prefixes hidden from the search,
     # and a directory that holds the shared library alone put in their place.
-    cached() { sed -n "s/^$1:[A-Z]*=//p" "$BATS_TEST_TMPDIR/build/CMakeCache.txt"; }
     mkdir "$BATS_TEST_TMPDIR/lib"
-    ln -s "$(cached F2C_SHARED_LIBRARY)" "$BATS_TEST_TMPDIR/lib/libf2c.so"
+    ln -s "$(cached "$BATS_TEST_TMPDIR/build" F2C_SHARED_LIBRARY)" "$BATS_TEST_TMPDIR/lib/libf2c.so"
     hidden=(-DCMAKE_IGNORE_PREFIX_PATH="/usr;/" -DCMAKE_LIBRARY_PATH="$BATS_TEST_TMPDIR/lib"
-        -DF2C_INCLUDE_DIR="$(cached F2C_INCLUDE_DIR)")
+        -DF2C_INCLUDE_DIR="$(cached "$BATS_TEST_TMPDIR/build" F2C_INCLUDE_DIR)")
     build=$BATS_TEST_TMPDIR/shared
     configure "$build" "${hidden[@]}"
     grep -q 'swapdemo links libf2c as a shared library' "$log"
@@ -136,20 +175,33 @@ EOF
 @test "a libf2c whose record cursor is 4 bytes is mended, in the link that can take it, or refused" {
     build=$BATS_TEST_TMPDIR/build
     configure "$build"
-    ! grep 'mends' "$log" || { echo "this machine's libf2c is whole: $(cat "$log")"; return 1; }
+    # This machine's libf2c: mended where its archive's cursor is 4 bytes
+    # (in the link that the previous test expects), left be where it is 8.
+    read -r bytes _ <<<"$(cursor "$(cached "$build" F2C_STATIC_LIBRARY)")"
+    if [ "$bytes" = 4 ]; then
+        grep -q "swapdemo mends libf2c's record cursor: .* defines f__cursor and f__hiwater in 4 bytes" "$log" ||
+            { echo "this machine's libf2c.a has a 4-byte cursor: $(cat "$log")"; return 1; }
+    else
+        ! grep 'mends' "$log" || { echo "this machine's libf2c is whole: $(cat "$log")"; return 1; }
+    fi
     cmake --build "$build" --target swapdemo >"$log" || { cat "$log"; return 1; }
-    # Stand-ins that define the two names as libf2c's err.o does, in TYPE:
-    # the configure reads no more of a library than that.
-    lib() { # NAME TYPE FLAGS...
-        local name=$1 type=$2
+    # The program's cursor and high-water mark, libf2c.a's or the mend's, in
+    # 8 bytes each, and no 4-byte one beside them.
+    symbols=$(nm -S "$build/swapdemo" | awk '$NF ~ /^f__(cursor|hiwater)$/ { print $2 + 0, $NF }')
+    [ "$symbols" = $'8 f__cursor\n8 f__hiwater' ] || { echo "the program has: $symbols"; return 1; }
+    # Stand-ins that define the two names as libf2c's err.o does, in C's
+    # DEFINITIONS: the configure reads no more of a library than that.
+    lib() { # NAME DEFINITIONS FLAGS...
+        local name=$1
+        echo "$2" >"$BATS_TEST_TMPDIR/$name.c"
         shift 2
-        echo "$type f__cursor, f__hiwater;" >"$BATS_TEST_TMPDIR/$name.c"
         cc -c -fPIC "$@" -o "$BATS_TEST_TMPDIR/$name.o" "$BATS_TEST_TMPDIR/$name.c"
     }
-    lib common int -fcommon && ar rc "$BATS_TEST_TMPDIR/common.a" "$BATS_TEST_TMPDIR/common.o"
-    lib defined int -fno-common && ar rc "$BATS_TEST_TMPDIR/defined.a" "$BATS_TEST_TMPDIR/defined.o"
-    lib narrow short -fno-common && ar rc "$BATS_TEST_TMPDIR/narrow.a" "$BATS_TEST_TMPDIR/narrow.o"
-    lib shared int && cc -shared -o "$BATS_TEST_TMPDIR/shared.so" "$BATS_TEST_TMPDIR/shared.o"
+    lib common 'int f__cursor, f__hiwater;' -fcommon && ar rc "$BATS_TEST_TMPDIR/common.a" "$BATS_TEST_TMPDIR/common.o"
+    lib defined 'int f__cursor, f__hiwater;' -fno-common && ar rc "$BATS_TEST_TMPDIR/defined.a" "$BATS_TEST_TMPDIR/defined.o"
+    lib narrow 'short f__cursor, f__hiwater;' -fno-common && ar rc "$BATS_TEST_TMPDIR/narrow.a" "$BATS_TEST_TMPDIR/narrow.o"
+    lib mixed 'int f__cursor; long long f__hiwater;' -fno-common && ar rc "$BATS_TEST_TMPDIR/mixed.a" "$BATS_TEST_TMPDIR/mixed.o"
+    lib shared 'int f__cursor, f__hiwater;' && cc -shared -o "$BATS_TEST_TMPDIR/shared.so" "$BATS_TEST_TMPDIR/shared.o"
     # MIPS's nm marks a common symbol c, small common, which no host
     # compiler makes: an nm that says of the common stand-in what it says.
     printf '#!/bin/sh\nnm "$@" | sed "s/ C f__/ c f__/"\n' >"$BATS_TEST_TMPDIR/mips-nm"
@@ -162,7 +214,8 @@ EOF
         "defined|shared|AUTO||mended|links libf2c as a shared library.*shared.so (libf2c.a defines" \
         "defined||AUTO||refused|$refused" \
         "defined|shared|ON||refused|$refused" \
-        "narrow|shared|AUTO||refused|narrow.a has an f__cursor and f__hiwater of 2 bytes .*(nm -S shows: [0-9a-f]* 0*2 B f__cursor; [0-9a-f]* 0*2 B f__hiwater)"; do
+        "narrow|shared|AUTO||refused|narrow.a has an f__cursor and f__hiwater of 2 bytes .*(nm -S shows: [0-9a-f]* 0*2 B f__cursor; [0-9a-f]* 0*2 B f__hiwater)" \
+        "mixed|shared|AUTO||refused|mixed.a has an f__cursor and f__hiwater of 0 bytes (0: missing, or of two sizes).*(nm -S shows: [0-9a-f]* 0*4 B f__cursor; [0-9a-f]* 0*8 B f__hiwater)"; do
         IFS='|' read -r archive shared static nm outcome want <<<"$row"
         run configure "$BATS_TEST_TMPDIR/$archive$shared$static$nm" -DSWAPDEMO_STATIC_F2C="$static" \
             -DF2C_STATIC_LIBRARY="$BATS_TEST_TMPDIR/$archive.a" \
