@@ -238,8 +238,12 @@ need_strace() {
     need_strace
     for signal in TERM INT QUIT FPE ABRT TRAP; do
         timeout -s KILL "$patience" env --ignore-signal="$signal" strace -o "$BATS_TEST_TMPDIR/trace" -e trace=rt_sigaction "$SWAPDEMO" >/dev/null
-        calls=$(grep "^rt_sigaction(SIG$signal, " "$BATS_TEST_TMPDIR/trace")
-        [[ $calls == "rt_sigaction(SIG$signal, NULL, {sa_handler=SIG_IGN,"* && $calls != *$'\n'* ]] ||
+        # strace's name for signal 6 is SIGIOT on MIPS.
+        names=$signal
+        [ "$signal" != ABRT ] || names='(ABRT|IOT)'
+        calls=$(grep -E "^rt_sigaction\(SIG$names, " "$BATS_TEST_TMPDIR/trace")
+        ignored="^rt_sigaction\(SIG$names, NULL, \{sa_handler=SIG_IGN,"
+        [[ $calls =~ $ignored && $calls != *$'\n'* ]] ||
             { echo "SIG$signal: $calls"; return 1; }
     done
 }
@@ -715,14 +719,15 @@ alarm_left() { # timer|pending
 # A traced run with stderr a terminal, stdout a file, SIG$1 injected at the
 # close of stdout ($first) and each FAULT too; $status, and in $err what the
 # terminal got. timeout stands between stderr_as and strace, as in the
-# second-signal test.
+# second-signal test. strace is given signals by number: on MIPS it knows
+# signal 6 as SIGIOT alone.
 on_terminal() { # SIGNAL FAULT...
     local fault injections=()
     for fault in "${@:2}"; do injections+=(-e inject="$fault"); done
     rm -f "$err"
     status=0
     { env --default-signal=INT,TERM,QUIT "$STDERR_AS" terminal "$err" timeout -s KILL "$patience" \
-        strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=$1:when=${first#*:}" "${injections[@]}" \
+        strace -o "$BATS_TEST_TMPDIR/trace" -e inject="${first%:*}:signal=$(kill -l "$1"):when=${first#*:}" "${injections[@]}" \
         "$SWAPDEMO" >"$out" 2>/dev/null || status=$?; } 2>/dev/null
     await test -e "$err" || true
 }
@@ -736,7 +741,7 @@ on_terminal() { # SIGNAL FAULT...
     for first_signal in TERM INT QUIT FPE ABRT TRAP; do
         for second in TERM INT QUIT FPE ABRT TRAP; do
             [ "$second" != "$first_signal" ] || continue
-            on_terminal "$first_signal" "write:signal=$second:when=2"
+            on_terminal "$first_signal" "write:signal=$(kill -l "$second"):when=2"
             [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] && cmp -s "$err" <(message_of "$first_signal" | sed 's/$/\r/') ||
                 { echo "SIG$first_signal, then SIG$second: status $status, terminal $(cat -A "$err")"; return 1; }
         done
@@ -751,7 +756,7 @@ on_terminal() { # SIGNAL FAULT...
         for second in ILL BUS SEGV SYS; do
             status=0
             { timeout -s KILL "$patience" env --default-signal="$first_signal" strace -o /dev/null \
-                -e inject="${first%:*}:signal=$first_signal:when=${first#*:}" -e inject="write:signal=$second:when=2" \
+                -e inject="${first%:*}:signal=$(kill -l "$first_signal"):when=${first#*:}" -e inject="write:signal=$(kill -l "$second"):when=2" \
                 "$SWAPDEMO" >"$out" 2>"$err" || status=$?; } 2>/dev/null
             [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] && cmp -s "$err" <(message_of "$first_signal") ||
                 { echo "SIG$first_signal, then SIG$second: status $status, stderr $(cat -A "$err")"; return 1; }
