@@ -20,7 +20,8 @@ configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || scripts/
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
-	bench package package-shared reproducible dist distcheck debian13 cross arm64 system arm64-system systems clean
+	bench package package-shared reproducible dist distcheck debian13 i386-bookworm i386-trixie cross arm64 system \
+	arm64-system systems clean
 
 # Builds the program alone, in a build/ configured any way. What the build
 # says goes to stderr, so that make run's stdout is the listing alone.
@@ -33,7 +34,7 @@ run: all
 	$(Q)./build/swapdemo
 
 deps:
-	$(Q)scripts/deps run test ci package dist debian13 cross $(CROSS_$(CODENAME)) system
+	$(Q)scripts/deps run test ci package dist debian13 chroot cross $(CROSS_$(CODENAME)) system
 
 # A ctest preset's run, then a line for each bats test that it skipped.
 ctest = status=0; ctest --preset $(1) $(if $(VERBOSE),-V) || status=$$?; scripts/skipped $(2); exit $$status
@@ -49,21 +50,26 @@ build-tests:
 
 # Everything CI checks, in order; the first failure stops the run. debian13
 # runs the others and the cross builds of Debian 13 in a Debian 13 chroot;
-# cross-ARCH is make cross ARCH=ARCH, for each architecture of this release;
-# systems runs make run and make test on an emulated system of each
-# architecture in SYSTEMS, all at once.
+# i386-SUITE, make run and make test in an i386 chroot of SUITE; cross-ARCH
+# is make cross ARCH=ARCH, for each architecture of this release; systems
+# runs make run and make test on an emulated system of each architecture in
+# SYSTEMS, all at once. A step that cannot run here says why, and leaves its
+# reason in the file CI_SKIP, which the last line names.
 CODENAME := $(shell . /etc/os-release && echo "$$VERSION_CODENAME")
 CROSS_bookworm := i386 armhf arm64 armel mips64el mipsel ppc64el s390x
 CROSS_trixie := i386 armhf armel riscv64 ppc64el s390x arm64
 SYSTEMS := arm64 armhf
 CI_LOCAL := test sanitize clang shared static lint format-check package package-shared reproducible bench distcheck
-CI_STEPS := $(CI_LOCAL) debian13 $(addprefix cross-,$(CROSS_$(CODENAME))) systems
+CI_STEPS := $(CI_LOCAL) debian13 i386-bookworm i386-trixie $(addprefix cross-,$(CROSS_$(CODENAME))) systems
+ci: export CI_SKIP = $(CURDIR)/build/ci-skip
 ci:
 	$(Q)for step in $(CI_STEPS); do \
 	    echo "==> make ci: $$step"; \
+	    mkdir -p build && rm -f "$$CI_SKIP"; \
 	    $(MAKE) --no-print-directory $$step || { echo "make ci: step '$$step' failed" >&2; exit 1; }; \
+	    [ ! -s "$$CI_SKIP" ] || skipped="$${skipped:+$$skipped, }$$step ($$(cat "$$CI_SKIP"))"; \
 	done; \
-	echo "make ci: all steps passed"
+	echo "make ci: all steps passed$${skipped:+; skipped: $$skipped}"
 
 sanitize clang shared static:
 	$(Q)scripts/deps run test $(if $(filter clang,$@),ci)
@@ -119,6 +125,13 @@ distcheck:
 debian13:
 	$(Q)scripts/deps debian13
 	$(Q)scripts/chroot trixie ci CI_STEPS="$(CI_LOCAL) $(addprefix cross-,$(CROSS_trixie))" $(if $(VERBOSE),V=1)
+
+# make i386-SUITE: make run, then make test, as a user runs them, in a fresh
+# minimal Debian SUITE i386 chroot that this machine's amd64 kernel runs
+# unemulated; skipped, saying so, where the kernel cannot.
+i386-bookworm i386-trixie: i386-%:
+	$(Q)scripts/deps chroot
+	$(Q)scripts/chroot --arch i386 $* run test $(if $(VERBOSE),V=1)
 
 # make cross ARCH=A: the default build with its tests, cross-built for the
 # Debian architecture A in build/A, and the tests run under qemu-user.
