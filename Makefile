@@ -28,7 +28,7 @@ configure = grep -qsx 'BUILD_TESTING:BOOL=$(1)' build/CMakeCache.txt || scripts/
 configured = [ -f build/CMakeCache.txt ] || $(call configure,OFF)
 
 .PHONY: all deps run test build-tests ci sanitize clang shared static lint format format-check \
-	bench package package-shared reproducible dist distcheck debian13 cross arm64 system arm64-system systems clean
+	bench package package-shared reproducible dist distcheck debian13 cross arm64 system arm64-system systems systems-all clean
 
 # Builds the program alone, in a build/ configured any way. What the build
 # says goes to stderr, so that make run's stdout is the listing alone.
@@ -144,20 +144,24 @@ cross-%:
 arm64: cross-arm64
 
 # make system ARCH=A: make run and make test, but for the configure suite,
-# on an emulated Debian system of the architecture A, one of SYSTEMS:
-# Debian 13 arm64 or Debian 12 armhf, prepared once and kept in the cache
-# (scripts/system). system-A is the same; arm64-system is system-arm64.
+# on an emulated Debian system of the architecture A, one of SYSTEMS_ALL,
+# prepared once and kept in the cache (scripts/system, a row for each).
+# system-A is the same; arm64-system is system-arm64.
+SYSTEMS_ALL := $(shell scripts/system --list)
 system:
 	$(Q)scripts/deps system
 	$(Q)scripts/system $(ARCH)
 system-%:
 	$(Q)$(MAKE) --no-print-directory system ARCH=$*
 arm64-system: system-arm64
-# make systems: each of SYSTEMS at once. An emulated system keeps about one
-# CPU busy for most of its run (one test at a time): two at once on two
-# CPUs take less than one after the other. Each one's output comes whole.
+# make systems: each of SYSTEMS at once (make systems SYSTEMS="A B" for any
+# set); systems-all, every one. An emulated system keeps about one CPU busy
+# for most of its run (one test at a time): two at once on two CPUs take
+# less than one after the other. Each one's output comes whole.
 systems:
 	$(Q)$(MAKE) --no-print-directory -j$(words $(SYSTEMS)) --output-sync=target $(addprefix system-,$(SYSTEMS))
+systems-all:
+	$(Q)$(MAKE) --no-print-directory systems SYSTEMS="$(SYSTEMS_ALL)"
 
 clean:
 	$(Q)rm -rf build
