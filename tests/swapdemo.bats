@@ -33,6 +33,16 @@ expiries_before_write() {
     awk '/^write\(2, / { exit } /^--- SIGALRM .*si_code=SI_KERNEL[,}]/ { n++ } END { print n + 0 }' "$BATS_TEST_TMPDIR/trace"
 }
 
+# Whether the trace shows the handler's write cut short by the timer's
+# expiry, with nothing written: a terminal refuses a write at a pending
+# signal that it would deliver, and a loaded or emulated machine can spend
+# the timer's 0.2 s between its setting and the write (the manual's limit).
+# Any other signal that cut it short would be one that the mask let through.
+write_cut_by_expiry() {
+    awk '/^write\(2, .*= (\? |-1 EINTR)/ { cut = 1; next } cut && /^--- SIGALRM .*si_code=SI_KERNEL[,}]/ { found = 1 } { cut = 0 }
+        END { exit !found }' "$BATS_TEST_TMPDIR/trace"
+}
+
 teardown() {
     # Whatever the outcome, what a test started ends, by PID: the run ($pid),
     # the program that strace traces ($traced), and, once the mount has
@@ -587,7 +597,7 @@ alarm_left() { # timer|pending
                 -e inject="${first%:*}:signal=INT:when=${first#*:}" -e inject="${call%:*}:signal=$second:when=${call#*:}" \
                 "$SWAPDEMO" >"$out" 2>"$stderr" || status=$?; } 2>/dev/null
             await test -e "$err" || true
-            [ "$status" -eq 130 ] && cmp -s "$err" <(printf "$want") ||
+            [ "$status" -eq 130 ] && { cmp -s "$err" <(printf "$want") || { [ "$kind" = terminal ] && [ ! -s "$err" ] && write_cut_by_expiry; }; } ||
                 { echo "SIG$second at $call, stderr a $kind: status $status, stderr $(cat -A "$err")"; return 1; }
             # stderr's flags, shared with its other writers, are not touched.
             if grep -E '^fcntl(64)?\(2,' "$BATS_TEST_TMPDIR/trace"; then return 1; fi
@@ -732,7 +742,7 @@ on_terminal() { # SIGNAL FAULT...
     await test -e "$err" || true
 }
 
-@test "on a terminal, a second of the six at the first one's write: the run ends by the first, its message whole" {
+@test "on a terminal, a second of the six at the first one's write: the run ends by the first, its message whole, or none where the timer cut the write short" {
     need_strace
     need_pty
     ulimit -c 0
@@ -742,7 +752,8 @@ on_terminal() { # SIGNAL FAULT...
         for second in TERM INT QUIT FPE ABRT TRAP; do
             [ "$second" != "$first_signal" ] || continue
             on_terminal "$first_signal" "write:signal=$(kill -l "$second"):when=2"
-            [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] && cmp -s "$err" <(message_of "$first_signal" | sed 's/$/\r/') ||
+            [ "$status" -eq $((128 + $(kill -l "$first_signal"))) ] &&
+                { cmp -s "$err" <(message_of "$first_signal" | sed 's/$/\r/') || { [ ! -s "$err" ] && write_cut_by_expiry; }; } ||
                 { echo "SIG$first_signal, then SIG$second: status $status, terminal $(cat -A "$err")"; return 1; }
         done
     done
