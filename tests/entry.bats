@@ -104,13 +104,14 @@ allow_cores() {
     old=$(printf 'old line %03d\n' {1..100})
     # The death by SIGABRT, with a core where one can be left, holds even
     # where the parent blocked it, as abort() gives.
-    want="signal $(kill -l ABRT)"
-    if allow_cores; then want+=" core"; else echo "# $no_core: the core is not checked" >&3; fi
+    want="signal $(kill -l ABRT)" core=checked
+    if allow_cores; then want+=" core"; else core= && echo "# $no_core: the core is not checked" >&3; fi
     for block in "" --block-signal=ABRT; do
         printf '%s\n' "$old" >"$out"
         printf '%s\n' "$old" >"$err"
         ending env $block "$OWN_ENTRY" io 1<>"$out" 2>>"$err"
         drop_emulator_lines
+        [ -n "$core" ] || ended=${ended% core}
         [ "$ended" = "$want" ] || { echo "${block:-unblocked}: $ended"; return 1; }
         [ "$(cat "$out")" = "$(printf '1 [io             ]\n%s' "${old:20}")" ]
         cat <(printf '%s\n' "$old") "$BATS_TEST_TMPDIR/report" | cmp - "$err"
